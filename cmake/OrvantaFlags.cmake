@@ -8,7 +8,8 @@ check_pie_supported(LANGUAGES CXX)
 
 add_library(orvanta_flags INTERFACE)
 # The samples and the report depend on every rounding step: no fused multiply-adds, no fast math.
-target_compile_options(orvanta_flags INTERFACE -Wall -Wextra -Wpedantic -ffp-contract=off)
+target_compile_options(orvanta_flags INTERFACE -Wall -Wextra -Wpedantic -ffp-contract=off
+                                               $<$<BOOL:${ORVANTA_WERROR}>:-Werror>)
 
 if(ORVANTA_SANITIZE)
   set(orvanta_sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)

@@ -1,0 +1,72 @@
+"""The real window under Xvfb: title, size, first frame's report and its pixels."""
+
+import os
+import unittest
+
+from xsession import (BLACK, BLUE, GREEN, MAGENTA, RED, WHITE, GRID_GREY, HEIGHT, WIDTH, project,
+                      viewer)
+
+FIRST_FRAME = [
+    "           Start Draw           ",
+    "Projection Vector (x,y,z,q) (0.5 , 0.5 , 0.5 , 1)",
+    "Q 3D Projection (x,y,z) (-1.5 , -1.5 , -1.5)",
+    "Eye (x,y,z)  -1.6    5     2",
+    "GLOBAL STEP 0",
+    "Number of meridians 20",
+    "-----------End Draw-----------",
+    "==============================",
+]
+RESET_EYE = (-1.6, 5.0, 2.0)
+
+
+class FirstFrame(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls._context = viewer()
+        cls.viewer = cls._context.__enter__()
+        cls.image = cls.viewer.screenshot()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._context.__exit__(None, None, None)
+
+    def test_window_title_size_and_position(self):
+        title, geometry = self.viewer.geometry()
+        self.assertRegex(title, r"^Quiltrane Vantorel \(.+\)\. Release 1\.1$")
+        self.assertEqual((geometry["Width"], geometry["Height"]), (WIDTH, HEIGHT))
+        self.assertEqual((geometry["Absolute upper-left X"], geometry["Absolute upper-left Y"]),
+                         (100, 150))
+        self.assertEqual((self.image.width, self.image.height), (WIDTH, HEIGHT))
+
+    def test_first_frame_report(self):
+        self.assertEqual(self.viewer.frames()[0], FIRST_FRAME)
+
+    def test_white_background_and_black_wireframe(self):
+        for corner in ((2, 2), (WIDTH - 3, 2), (2, HEIGHT - 3), (WIDTH - 3, HEIGHT - 3)):
+            self.assertTrue(WHITE(self.image.pixel(*corner)), corner)
+        # The wireframe of the unit hypersphere surrounds the origin's image.
+        cx, cy = project((0.0, 0.0, 0.0), RESET_EYE)
+        box = (int(cx) - 120, int(cy) - 120, int(cx) + 120, int(cy) + 120)
+        self.assertGreater(self.image.count(BLACK, box), 2000)
+        self.assertGreater(self.image.count(WHITE), WIDTH * HEIGHT // 2)
+        self.assertEqual(self.image.count(GRID_GREY), 0)
+
+    def test_axes_tips_carry_their_colours(self):
+        for tip, colour in (((2.0, 0.0, 0.0), RED), ((0.0, 2.0, 0.0), GREEN),
+                            ((0.0, 0.0, 2.0), BLUE)):
+            x, y = project(tip, RESET_EYE)
+            self.assertTrue(self.image.near(x, y, colour, radius=3), tip)
+
+    def test_marker_sits_where_the_reference_point_projects(self):
+        x, y = project((-1.5, -1.5, -1.5), RESET_EYE)
+        self.assertTrue(self.image.near(x, y, MAGENTA, radius=2), (x, y))
+        # The line from the origin to the marker, outside the wireframe's dense middle.
+        mx, my = project((-1.2, -1.2, -1.2), RESET_EYE)
+        self.assertTrue(self.image.near(mx, my, MAGENTA, radius=2), (mx, my))
+        # No component lines until they are toggled on.
+        fx, fy = project((-1.5, -0.75, -0.75), RESET_EYE)
+        self.assertFalse(self.image.near(fx, fy, RED, radius=2))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,346 @@
+"""The one helper every end-to-end test uses: a virtual X server, the real viewer in it, real
+input events through XTest (xdotool), the console report frame by frame, and the window's pixels.
+"""
+
+import contextlib
+import ctypes
+import ctypes.util
+import math
+import argparse
+import os
+import signal
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+TITLE_PREFIX = "Quiltrane Vantorel ("
+BANNER = "           Start Draw           "
+END_RULE = "-----------End Draw-----------"
+CLOSING_RULE = "=============================="
+WINDOW_X, WINDOW_Y = 100, 150
+WIDTH, HEIGHT = 800, 600
+
+
+def f32(value):
+    """value rounded to single precision."""
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+class XServer:
+    """Xvfb on a free display, with software GL; stopped on exit."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as reader:
+            number = reader.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.display, LIBGL_ALWAYS_SOFTWARE="1")
+
+    def run(self, *args, check=True):
+        return subprocess.run(list(args), env=self.env, check=check, capture_output=True,
+                              text=True, timeout=60).stdout
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class Viewer:
+    """The real binary in the X server, its report collected line by line as it comes."""
+
+    def __init__(self, server, binary, args=(), echo=False):
+        self.server = server
+        self.echo = echo
+        self.lines = []
+        self.stderr = []
+        self._changed = threading.Condition()
+        self.process = subprocess.Popen([binary, *args], env=server.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self._readers = [threading.Thread(target=self._read, args=(self.process.stdout, self.lines),
+                                          daemon=True),
+                         threading.Thread(target=self._read, args=(self.process.stderr,
+                                                                   self.stderr), daemon=True)]
+        for reader in self._readers:
+            reader.start()
+        self.window = server.run("xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                 "^Quiltrane Vantorel").split()[0]
+        self.wait_frames(1)
+        # No window manager runs, so nothing gives the window the focus but this.
+        server.run("xdotool", "windowfocus", "--sync", self.window)
+
+    def _read(self, stream, into):
+        for line in stream:
+            if self.echo:
+                print(line, end="", file=sys.stdout if into is self.lines else sys.stderr,
+                      flush=True)
+            with self._changed:
+                into.append(line.rstrip("\n"))
+                self._changed.notify_all()
+        with self._changed:
+            self._changed.notify_all()
+
+    def frame_count(self):
+        with self._changed:
+            return self.lines.count(CLOSING_RULE)
+
+    def wait_frames(self, count, timeout=30.0):
+        """Waits until count complete frames have been written; returns them."""
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while self.lines.count(CLOSING_RULE) < count:
+                left = deadline - time.monotonic()
+                if left <= 0 or self.process.poll() is not None and not self._readers[0].is_alive():
+                    raise AssertionError(
+                        f"waited for {count} frames, got {self.lines.count(CLOSING_RULE)}; "
+                        f"stderr: {self.stderr[-5:]}")
+                self._changed.wait(min(left, 0.5))
+        return self.frames()
+
+    def settle(self, count, quiet=0.3):
+        """Waits for count frames, then makes sure no further frame follows."""
+        frames = self.wait_frames(count)
+        time.sleep(quiet)
+        extra = self.frame_count() - count
+        assert extra == 0, f"{extra} frames more than the {count} expected"
+        return frames
+
+    def frames(self):
+        """The report split into frames, each the list of its lines through the closing rule."""
+        with self._changed:
+            lines = list(self.lines)
+        frames, current = [], []
+        for line in lines:
+            current.append(line)
+            if line == CLOSING_RULE:
+                frames.append(current)
+                current = []
+        return frames
+
+    def last_frame(self):
+        return self.frames()[-1]
+
+    def xdotool(self, *args):
+        self.server.run("xdotool", *args)
+
+    def key(self, *names):
+        """Presses and releases each key through XTest, to the focused window."""
+        self.xdotool("key", "--delay", "0", *names)
+
+    def drag(self, button, points):
+        """Presses button at the first point (window coordinates), moves through the rest and
+        releases. Returns the number of motion events sent."""
+        screen = [(WINDOW_X + x, WINDOW_Y + y) for x, y in points]
+        args = ["mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown", str(button)]
+        for x, y in screen[1:]:
+            args += ["mousemove", str(x), str(y)]
+        args += ["mouseup", str(button)]
+        self.xdotool(*args)
+        return len(points) - 1
+
+    def geometry(self):
+        out = self.server.run("xwininfo", "-id", self.window)
+        values = {}
+        for line in out.splitlines():
+            line = line.strip()
+            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+                if line.startswith(key + ":"):
+                    values[key] = int(line.split(":")[1])
+        title = self.server.run("xdotool", "getwindowname", self.window).strip()
+        return title, values
+
+    def save_picture(self, path):
+        subprocess.run(["import", "-window", self.window, path], env=self.server.env, check=True,
+                       timeout=60)
+
+    def screenshot(self):
+        return Image(subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
+                                    env=self.server.env, check=True, capture_output=True,
+                                    timeout=60).stdout)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        for reader in self._readers:
+            reader.join(timeout=5)
+        self.process.stdout.close()
+        self.process.stderr.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class Image:
+    """A binary PPM (P6) of the window, as ImageMagick's import writes it."""
+
+    def __init__(self, data):
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        assert fields[0] == b"P6", fields[0]
+        self.width, self.height, maximum = int(fields[1]), int(fields[2]), int(fields[3])
+        assert maximum == 255
+        self.pixels = data[pos + 1:]
+
+    def pixel(self, x, y):
+        offset = 3 * (y * self.width + x)
+        return tuple(self.pixels[offset:offset + 3])
+
+    def count(self, predicate, box=None):
+        x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if predicate(self.pixel(x, y)))
+
+    def near(self, x, y, predicate, radius=2):
+        """Whether any pixel within radius of (x, y) satisfies predicate."""
+        for py in range(max(0, int(y) - radius), min(self.height, int(y) + radius + 1)):
+            for px in range(max(0, int(x) - radius), min(self.width, int(x) + radius + 1)):
+                if predicate(self.pixel(px, py)):
+                    return True
+        return False
+
+
+def colour(r, g, b, tolerance=40):
+    return lambda p: all(abs(a - e) <= tolerance for a, e in zip(p, (r, g, b)))
+
+
+WHITE = colour(255, 255, 255, 5)
+BLACK = colour(0, 0, 0, 60)
+MAGENTA = colour(255, 0, 255)
+RED = colour(255, 0, 0)
+GREEN = colour(0, 255, 0)
+BLUE = colour(0, 0, 255)
+GRID_GREY = colour(26, 26, 26, 12)
+
+
+# --- Where a point lands on the window: the program's own matrices, through GLU's gluProject. ---
+
+def _perspective(fovy, aspect, near, far):
+    f = 1.0 / math.tan(math.radians(fovy) / 2.0)
+    m = [0.0] * 16  # column-major, as GL keeps it
+    m[0] = f / aspect
+    m[5] = f
+    m[10] = (far + near) / (near - far)
+    m[11] = -1.0
+    m[14] = 2.0 * far * near / (near - far)
+    return m
+
+
+def _look_at(eye, center, up):
+    fwd = [c - e for c, e in zip(center, eye)]
+    norm = math.sqrt(sum(v * v for v in fwd))
+    fwd = [v / norm for v in fwd]
+    side = [fwd[1] * up[2] - fwd[2] * up[1], fwd[2] * up[0] - fwd[0] * up[2],
+            fwd[0] * up[1] - fwd[1] * up[0]]
+    norm = math.sqrt(sum(v * v for v in side))
+    side = [v / norm for v in side]
+    upv = [side[1] * fwd[2] - side[2] * fwd[1], side[2] * fwd[0] - side[0] * fwd[2],
+           side[0] * fwd[1] - side[1] * fwd[0]]
+    m = [0.0] * 16
+    for i in range(3):
+        m[4 * i + 0] = side[i]
+        m[4 * i + 1] = upv[i]
+        m[4 * i + 2] = -fwd[i]
+    m[15] = 1.0
+    m[12] = -sum(s * e for s, e in zip(side, eye))
+    m[13] = -sum(u * e for u, e in zip(upv, eye))
+    m[14] = sum(f * e for f, e in zip(fwd, eye))
+    return m
+
+
+_glu = ctypes.CDLL(ctypes.util.find_library("GLU") or "libGLU.so.1")
+_glu.gluProject.restype = ctypes.c_int
+_glu.gluProject.argtypes = [ctypes.c_double] * 3 + [ctypes.POINTER(ctypes.c_double)] * 2 + [
+    ctypes.POINTER(ctypes.c_int)] + [ctypes.POINTER(ctypes.c_double)] * 3
+
+
+def project(point, eye, center=(0.0, 0.0, 0.0), up=(0.0, 1.0, 0.0)):
+    """Window pixel (x from the left, y from the top) where point lands for the given camera."""
+    model = (ctypes.c_double * 16)(*_look_at(eye, center, up))
+    proj = (ctypes.c_double * 16)(*_perspective(50.0, 800.0 / 600.0, 0.3, 300.0))
+    view = (ctypes.c_int * 4)(0, 0, WIDTH, HEIGHT)
+    wx, wy, wz = ctypes.c_double(), ctypes.c_double(), ctypes.c_double()
+    ok = _glu.gluProject(point[0], point[1], point[2], model, proj, view, ctypes.byref(wx),
+                         ctypes.byref(wy), ctypes.byref(wz))
+    assert ok == 1
+    return wx.value, HEIGHT - wy.value
+
+
+@contextlib.contextmanager
+def viewer(binary=None, args=()):
+    """An X server with the viewer started in it and focused."""
+    binary = binary or os.environ["ORVANTA_BINARY"]
+    with XServer() as server, Viewer(server, binary, args) as running:
+        yield running
+
+
+def main():
+    """For the scripts: `run -- COMMAND...` runs a command inside a fresh virtual X server;
+    `view [--picture PNG] [--first-frame-only] BINARY [GLUT ARGS]` starts the viewer in one,
+    passes its report through and saves a picture of its first frame."""
+    parser = argparse.ArgumentParser(description=main.__doc__)
+    sub = parser.add_subparsers(dest="command", required=True)
+    run = sub.add_parser("run")
+    run.add_argument("argv", nargs=argparse.REMAINDER)
+    view = sub.add_parser("view")
+    view.add_argument("--picture")
+    view.add_argument("--first-frame-only", action="store_true")
+    view.add_argument("binary")
+    view.add_argument("args", nargs=argparse.REMAINDER)
+    options = parser.parse_args()
+    # A plain kill still stops the X server on the way out.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+
+    with XServer() as server:
+        print(f"xsession: started a virtual X server on {server.display}", file=sys.stderr)
+        if options.command == "run":
+            argv = options.argv[1:] if options.argv[:1] == ["--"] else options.argv
+            return subprocess.run(argv, env=server.env, check=False).returncode
+        args = options.args[1:] if options.args[:1] == ["--"] else options.args
+        with Viewer(server, options.binary, args, echo=True) as running:
+            if options.picture:
+                running.save_picture(options.picture)
+                print(f"xsession: saved a picture of the first frame to {options.picture}",
+                      file=sys.stderr)
+            if options.first_frame_only:
+                return 0
+            print("xsession: the viewer runs in the virtual X server; press Ctrl-C to stop it",
+                  file=sys.stderr)
+            try:
+                return running.process.wait()
+            except KeyboardInterrupt:
+                return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

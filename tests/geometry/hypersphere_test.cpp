@@ -1,0 +1,175 @@
+// The hypersphere wireframe, built once per coordinate order: counts, the count line and every
+// vertex bit for bit against the sampling formula evaluated directly.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "geometry/vectors.h"
+#include "shell/viewer_state.h"
+#include "support/gl_recorder.h"
+
+namespace {
+
+constexpr int kSteps[kMeridianStepCount] = {1,  2,  3,  4,  5,  6,  8,  9,  10, 12, 15,
+                                            18, 20, 24, 30, 36, 40, 45, 60, 72, 90, 120};
+
+float radians(int degrees) {
+  return static_cast<float>(static_cast<float>(degrees) * 3.1415927F / 180.0);
+}
+
+// The straightforward reading: nine sine and cosine calls per vertex.
+Vec3 expectedVertex(int i, int j, int k, int s, Vec4 v) {
+  // Widened before the calls: std::sin(float) would be the single-precision overload.
+  const double phi = radians(i * s);
+  const double theta = radians(j * s);
+  const double psi = radians(k * s);
+  float p[4];
+  p[0] = static_cast<float>(std::sin(psi) * (std::sin(theta) * std::cos(phi)));
+  p[1] = static_cast<float>(std::sin(psi) * (std::sin(theta) * std::sin(phi)));
+  const float polar = static_cast<float>(std::cos(psi));
+  const float other = static_cast<float>(std::sin(psi) * std::cos(theta));
+  if (ORVANTA_ALTERNATE_ORDER) {
+    p[2] = other;
+    p[3] = polar;
+  } else {
+    p[2] = polar;
+    p[3] = other;
+  }
+  const float qz = p[2] - p[3] * v.z / v.q;
+  const float qy = p[1] - p[3] * v.y / v.q;
+  const float qx = p[0] - p[3] * v.x / v.q;
+  return {qx, qy, qz};
+}
+
+bool sameBits(double emitted, float expected) {
+  const auto asFloat = static_cast<float>(emitted);
+  return emitted == static_cast<double>(asFloat) &&
+         std::memcmp(&asFloat, &expected, sizeof expected) == 0;
+}
+
+// Walks the expected meridians alongside the emitted vertices.
+struct VertexCheck {
+  int s;
+  int h;
+  int m;
+  Vec4 v;
+  long index = 0;
+  long mismatches = 0;
+
+  static void accept(void* context, double x, double y, double z) {
+    auto& self = *static_cast<VertexCheck*>(context);
+    const long perStrip = self.h + 1;
+    const long strip = self.index / perStrip;
+    const int i = static_cast<int>(strip / self.m);
+    const int j = static_cast<int>(strip % self.m);
+    const int k = static_cast<int>(self.index % perStrip);
+    const Vec3 e = expectedVertex(i, j, k, self.s, self.v);
+    if (!sameBits(x, e.x) || !sameBits(y, e.y) || !sameBits(z, e.z)) {
+      if (self.mismatches++ < 3) {
+        ADD_FAILURE() << "vertex (" << i << ", " << j << ", " << k << ") step " << self.s;
+      }
+    }
+    ++self.index;
+  }
+};
+
+class Hypersphere : public ::testing::TestWithParam<int> {};
+
+TEST_P(Hypersphere, EveryVertexMatchesTheFormulaBitForBit) {
+  const int index = GetParam();
+  const int s = kSteps[index];
+  const int m = 360 / s;
+  const int h = 180 / s;
+  meridianStepIndex = index;
+  projectionVector.set(0.3F, -0.7F, 1.1F, 0.9F);
+  VertexCheck check{s, h, m, projectionVector};
+  recorder::reset();
+  recorder::setVertexSink(&VertexCheck::accept, &check);
+  std::vector<std::string> lines;
+  {
+    ConsoleCapture console;
+    drawHypersphere();
+    lines = console.lines();
+  }
+  EXPECT_EQ(lines, std::vector<std::string>{"Number of meridians " + std::to_string(m)});
+  EXPECT_EQ(check.mismatches, 0);
+  EXPECT_EQ(check.index, static_cast<long>(m) * m * (h + 1));
+  // Only strips: begin and end for each (i, j), nothing else.
+  const auto& calls = recorder::calls();
+  ASSERT_EQ(calls.size(), 2U * m * m);
+  for (size_t n = 0; n < calls.size(); n += 2) {
+    ASSERT_EQ(calls[n].name, "glBegin");
+    ASSERT_EQ(calls[n].args[0], GL_LINE_STRIP);
+    ASSERT_EQ(calls[n + 1].name, "glEnd");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, Hypersphere, ::testing::Range(0, kMeridianStepCount));
+
+TEST(HypersphereShape, CountsAtTheInitialAndCoarsestSteps) {
+  struct Case {
+    int index;
+    size_t strips;
+    size_t vertices;
+    const char* line;
+  };
+  for (const Case& c : {Case{11, 400, 11, "Number of meridians 20"},
+                        Case{21, 9, 2, "Number of meridians 3"},
+                        Case{6, 45 * 45, 23, "Number of meridians 45"}}) {
+    meridianStepIndex = c.index;
+    projectionVector.set(0.5F, 0.5F, 0.5F, 1.0F);
+    recorder::reset();
+    std::vector<std::string> lines;
+    {
+      ConsoleCapture console;
+      drawHypersphere();
+      lines = console.lines();
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{c.line});
+    const auto strips = recorder::lineStrips();
+    ASSERT_EQ(strips.size(), c.strips);
+    for (const auto& strip : strips) {
+      ASSERT_EQ(strip.size(), c.vertices);
+    }
+  }
+}
+
+TEST(HypersphereShape, EveryMeridianStartsAtTheImageOfThePole) {
+  meridianStepIndex = 11;
+  projectionVector.set(0.5F, 0.5F, 0.5F, 1.0F);
+  recorder::reset();
+  {
+    ConsoleCapture console;
+    drawHypersphere();
+  }
+  const double start = ORVANTA_ALTERNATE_ORDER ? -0.5 : 0.0;
+  const double startZ = ORVANTA_ALTERNATE_ORDER ? -0.5 : 1.0;
+  for (const auto& strip : recorder::lineStrips()) {
+    EXPECT_EQ(strip.front()[0], start);
+    EXPECT_EQ(strip.front()[1], start);
+    EXPECT_EQ(strip.front()[2], startZ);
+  }
+}
+
+TEST(HypersphereShape, ZeroFourthComponentEmitsNonFiniteVerticesAndCarriesOn) {
+  meridianStepIndex = 21;
+  projectionVector.set(0.5F, 0.5F, 0.5F, 0.0F);
+  recorder::reset();
+  {
+    ConsoleCapture console;
+    drawHypersphere();
+  }
+  const auto strips = recorder::lineStrips();
+  ASSERT_EQ(strips.size(), 9U);
+  for (const auto& strip : strips) {
+    for (const auto& vertex : strip) {
+      EXPECT_FALSE(std::isfinite(vertex[0]) && std::isfinite(vertex[1]) &&
+                   std::isfinite(vertex[2]));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// The mouse and keyboard handlers: every binding, every drag mode, one frame per event.
+#include <GL/glut.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/input.h"
+#include "shell/viewer_state.h"
+#include "support/gl_recorder.h"
+#include "support/viewer_reset.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+void discardVertex(void* /*context*/, double /*x*/, double /*y*/, double /*z*/) {}
+
+struct State {
+  Vec4 v;
+  int stepIndex;
+  float global;
+  int hypersphere;
+  int components;
+  int axes;
+  int grid;
+  Vec3 eye;
+  Vec3 center;
+
+  static State now() {
+    return {projectionVector, meridianStepIndex, globalStep,  showHypersphere, showComponents,
+            camera.showAxes,  camera.showGrid,   camera.eye, camera.center};
+  }
+};
+
+bool operator==(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool operator==(const State& a, const State& b) {
+  return a.v.x == b.v.x && a.v.y == b.v.y && a.v.z == b.v.z && a.v.q == b.v.q &&
+         a.stepIndex == b.stepIndex && a.global == b.global && a.hypersphere == b.hypersphere &&
+         a.components == b.components && a.axes == b.axes && a.grid == b.grid && a.eye == b.eye &&
+         a.center == b.center;
+}
+
+int countFrames(const Lines& lines) {
+  const auto banners = std::count(lines.begin(), lines.end(), "           Start Draw           ");
+  const auto closings = std::count(lines.begin(), lines.end(), "==============================");
+  return banners == closings ? static_cast<int>(banners) : -1;
+}
+
+class Input : public ::testing::Test {
+ protected:
+  void SetUp() override { startViewerAfresh(); }
+
+  // Runs one handler call, keeping only its report; vertices are not kept.
+  template <typename Event>
+  Lines run(Event event) {
+    recorder::reset();
+    recorder::setVertexSink(&discardVertex, nullptr);
+    ConsoleCapture console;
+    event();
+    return console.lines();
+  }
+
+  Lines key(unsigned char k) {
+    return run([k] { onKeyboard(k, 17, 23); });
+  }
+};
+
+struct KeyCase {
+  const char* keys;
+  void (*expect)(State&);
+};
+
+TEST_F(Input, EveryBoundKeyInEitherCaseChangesItsOneThing) {
+  const KeyCase cases[] = {
+      {"qQ", [](State& s) { s.v.x = 0.5F + 0.1F; }},
+      {"aA", [](State& s) { s.v.x = 0.5F - 0.1F; }},
+      {"wW", [](State& s) { s.v.y = 0.5F + 0.1F; }},
+      {"sS", [](State& s) { s.v.y = 0.5F - 0.1F; }},
+      {"eE", [](State& s) { s.v.z = 0.5F + 0.1F; }},
+      {"dD", [](State& s) { s.v.z = 0.5F - 0.1F; }},
+      {"rR", [](State& s) { s.v.q = 1.0F + 0.1F; }},
+      {"fF", [](State& s) { s.v.q = 1.0F - 0.1F; }},
+      {"oO", [](State& s) { s.stepIndex = 12; }},
+      {"lL", [](State& s) { s.stepIndex = 10; }},
+      {".>", [](State& s) { s.global = 1.0F; }},
+      {",<", [](State& s) { s.global = -1.0F; }},
+      {"vV", [](State& s) { s.hypersphere = 0; }},
+      {"bB", [](State& s) { s.components = 1; }},
+      {"cC", [](State& s) { s.axes = 0; }},
+      {"xX", [](State& s) { s.grid = 1; }},
+  };
+  for (const KeyCase& c : cases) {
+    for (const char* k = c.keys; *k != '\0'; ++k) {
+      startViewerAfresh();
+      State expected = State::now();
+      c.expect(expected);
+      const Lines report = key(static_cast<unsigned char>(*k));
+      EXPECT_TRUE(State::now() == expected) << "key " << *k;
+      EXPECT_EQ(countFrames(report), 1) << "key " << *k;
+    }
+  }
+}
+
+TEST_F(Input, EveryOtherKeyChangesNothingAndStillRedraws) {
+  const std::string bound = "qQaAwWsSeEdDrRfFoOlL.>,<vVbBcCxX";
+  ASSERT_EQ(bound.size(), 32U);
+  for (int k = 0; k < 256; ++k) {
+    if (k != 0 && bound.find(static_cast<char>(k)) != std::string::npos) {
+      continue;
+    }
+    const State before = State::now();
+    const Lines report = key(static_cast<unsigned char>(k));
+    EXPECT_TRUE(State::now() == before) << "key " << k;
+    ASSERT_EQ(report.size(), 8U) << "key " << k;
+  }
+}
+
+TEST_F(Input, NudgesAddInSinglePrecision) {
+  key('q');
+  key('Q');
+  EXPECT_GT(projectionVector.x, 0.7F);  // a hair above 0.7
+  EXPECT_EQ(key('c').size(), 4U);
+  EXPECT_EQ(key('C')[1], "Projection Vector (x,y,z,q) (0.7 , 0.5 , 0.5 , 1)");
+  for (int n = 0; n < 10; ++n) {
+    key('f');
+  }
+  EXPECT_LT(projectionVector.q, 0.0F);  // about -7e-8, not 0
+  EXPECT_GT(projectionVector.q, -1e-6F);
+}
+
+TEST_F(Input, StepIndexIsClampedAtBothEndsOfTheTable) {
+  Lines report;
+  for (int n = 0; n < 10; ++n) {
+    report = key('o');
+  }
+  EXPECT_EQ(meridianStepIndex, 21);
+  EXPECT_EQ(report[5], "Number of meridians 3");
+  key('O');
+  EXPECT_EQ(meridianStepIndex, 21);
+
+  meridianStepIndex = 0;
+  report = key('l');
+  EXPECT_EQ(meridianStepIndex, 0);
+  EXPECT_EQ(report[5], "Number of meridians 360");
+
+  // Out-of-table values left by anything else are brought back by any key.
+  meridianStepIndex = 40;
+  key('z');
+  EXPECT_EQ(meridianStepIndex, 21);
+  meridianStepIndex = -5;
+  showHypersphere = 0;
+  key('z');
+  EXPECT_EQ(meridianStepIndex, 0);
+}
+
+TEST_F(Input, MouseButtonsOnlyRecord) {
+  const Lines report = run([] { onMouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 321, 123); });
+  EXPECT_TRUE(report.empty());
+  EXPECT_TRUE(recorder::calls().empty());
+  EXPECT_EQ(mouseMode, GLUT_RIGHT_BUTTON);
+  EXPECT_EQ(lastMouseX, 321);
+  EXPECT_EQ(lastMouseY, 123);
+  // A release records just as a press does.
+  run([] { onMouse(GLUT_MIDDLE_BUTTON, GLUT_UP, 5, 6); });
+  EXPECT_EQ(mouseMode, GLUT_MIDDLE_BUTTON);
+  EXPECT_EQ(lastMouseX, 5);
+  EXPECT_EQ(lastMouseY, 6);
+}
+
+struct PanCase {
+  int moveX;  // pointer movement in pixels, right and down positive
+  int moveY;
+  float centerX;
+  float centerY;
+};
+
+TEST_F(Input, MiddleDragPansByTruncatedTenths) {
+  const PanCase cases[] = {
+      {9, 0, 0.0F, 0.0F},     {-9, 9, 0.0F, 0.0F},  {10, 0, -0.1F, 0.0F},
+      {-19, 0, 0.1F, 0.0F},   {0, 15, 0.0F, 0.1F},  {0, -10, 0.0F, -0.1F},
+      {25, -25, -0.2F, -0.2F}};
+  for (const PanCase& c : cases) {
+    startViewerAfresh();
+    onMouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 400, 300);
+    const Lines report = run([&c] { onMotion(400 + c.moveX, 300 + c.moveY); });
+    EXPECT_EQ(countFrames(report), 1);
+    EXPECT_EQ(camera.center.x, c.centerX) << c.moveX << ", " << c.moveY;
+    EXPECT_EQ(camera.center.y, c.centerY) << c.moveX << ", " << c.moveY;
+    EXPECT_EQ(camera.eye.x, -1.6F + c.centerX);
+    EXPECT_EQ(lastMouseX, 400 + c.moveX);
+    EXPECT_EQ(lastMouseY, 300 + c.moveY);
+  }
+}
+
+TEST_F(Input, RightDragZoomsByOnePercentPerPixelUpward) {
+  onMouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 400, 300);
+  const float start = camera.distance();
+  run([] { onMotion(400, 290); });
+  EXPECT_NEAR(camera.distance(), start * 0.9F, 1e-5);
+  run([] { onMotion(400, 310); });
+  EXPECT_NEAR(camera.distance(), start * 0.9F * 1.2F, 1e-5);
+  // A jump that would reach the centre is refused; the position is still taken.
+  const Vec3 eye = camera.eye;
+  run([] { onMotion(400, 200); });
+  EXPECT_TRUE(camera.eye == eye);
+  EXPECT_EQ(lastMouseY, 200);
+  // The mode stays after the release.
+  onMouse(GLUT_RIGHT_BUTTON, GLUT_UP, 400, 200);
+  run([] { onMotion(400, 190); });
+  EXPECT_NEAR(camera.distance(), start * 0.9F * 1.2F * 0.9F, 1e-5);
+}
+
+TEST_F(Input, LeftDragOf200PixelsTurnsTheAzimuthByOneRadian) {
+  onMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 600, 300);
+  const Lines report = run([] { onMotion(400, 300); });
+  EXPECT_EQ(orbitAzimuth, static_cast<float>(-2.2F + 1.0));
+  EXPECT_EQ(orbitElevation, -1.1F);
+  EXPECT_EQ(countFrames(report), 1);
+  // The frame shows the moved eye.
+  EXPECT_NE(report[3], "Eye (x,y,z)  -1.6    5     2");
+}
+
+TEST_F(Input, OtherButtonsMoveNothingButStillRedraw) {
+  for (const int button : {3, 4, 7, -1}) {
+    startViewerAfresh();
+    onMouse(button, GLUT_DOWN, 400, 300);
+    const State before = State::now();
+    const Lines report = run([] { onMotion(450, 380); });
+    EXPECT_TRUE(State::now() == before) << button;
+    EXPECT_EQ(countFrames(report), 1);
+    EXPECT_EQ(lastMouseX, 450);
+  }
+}
+
+TEST_F(Input, EveryMotionEventAndKeyMakesExactlyOneFrame) {
+  const Lines report = run([] {
+    onMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);
+    for (int n = 1; n <= 25; ++n) {
+      onMotion(10 + n, 10 - n);
+      onKeyboard(n % 2 == 0 ? 'w' : '#', 0, 0);
+    }
+    onMouse(GLUT_LEFT_BUTTON, GLUT_UP, 35, -15);
+  });
+  EXPECT_EQ(countFrames(report), 50);
+  EXPECT_EQ(report.size(), 50U * 8);
+}
+
+// The README's keys table is the same table as the code's.
+TEST(KeyBindings, ReadmeListsExactlyTheCodesTable) {
+  std::ifstream readme(ORVANTA_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme.is_open());
+  Lines rows;
+  bool inTable = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line == "| Keys | Action |") {
+      inTable = true;
+      std::getline(readme, line);  // the separator row
+      continue;
+    }
+    if (inTable) {
+      if (line.empty() || line[0] != '|') {
+        break;
+      }
+      rows.push_back(line);
+    }
+  }
+  Lines expected;
+  for (const KeyBinding& binding : kKeyBindings) {
+    std::ostringstream row;
+    row << "|";
+    for (const char* k = binding.keys; *k != '\0'; ++k) {
+      row << " `" << *k << "`";
+    }
+    row << " | " << binding.action << " |";
+    expected.push_back(row.str());
+  }
+  EXPECT_EQ(rows, expected);
+}
+
+}  // namespace
