@@ -21,6 +21,7 @@ END_RULE = "-----------End Draw-----------"
 CLOSING_RULE = "=============================="
 WINDOW_X, WINDOW_Y = 100, 150
 WIDTH, HEIGHT = 800, 600
+SANITIZER_REPORT = "Sanitizer"
 
 
 def f32(value):
@@ -63,13 +64,14 @@ class XServer:
 class Viewer:
     """The real binary in the X server, its report collected line by line as it comes."""
 
-    def __init__(self, server, binary, args=(), echo=False):
+    def __init__(self, server, binary, args=(), echo=False, env=None):
         self.server = server
         self.echo = echo
         self.lines = []
         self.stderr = []
         self._changed = threading.Condition()
-        self.process = subprocess.Popen([binary, *args], env=server.env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([binary, *args], env=dict(server.env, **(env or {})),
+                                        stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self._readers = [threading.Thread(target=self._read, args=(self.process.stdout, self.lines),
                                           daemon=True),
@@ -184,6 +186,15 @@ class Viewer:
             reader.join(timeout=5)
         self.process.stdout.close()
         self.process.stderr.close()
+        report = [line for line in self.stderr if SANITIZER_REPORT in line or "runtime error" in line]
+        assert not report, "sanitizer report:\n" + "\n".join(self.stderr[-40:])
+
+    def resident_kib(self):
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        raise AssertionError("no VmRSS for the viewer")
 
     def __enter__(self):
         return self
@@ -297,10 +308,10 @@ def project(point, eye, center=(0.0, 0.0, 0.0), up=(0.0, 1.0, 0.0)):
 
 
 @contextlib.contextmanager
-def viewer(binary=None, args=()):
+def viewer(binary=None, args=(), env=None):
     """An X server with the viewer started in it and focused."""
     binary = binary or os.environ["ORVANTA_BINARY"]
-    with XServer() as server, Viewer(server, binary, args) as running:
+    with XServer() as server, Viewer(server, binary, args, env=env) as running:
         yield running
 
 

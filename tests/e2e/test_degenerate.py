@@ -1,0 +1,88 @@
+"""Degenerate input in the real binary: the fourth component pushed through zero with large other
+components, the zoom at both edges of its window, the elevation at both clamps, and every key at
+both ends of the step table. Nothing stops the viewer and every report stays complete."""
+
+import math
+import unittest
+
+from report_model import Model, cut
+from xsession import viewer
+
+CHARACTERS = {"period": ".", "greater": ">", "comma": ",", "less": "<"}
+ALL_KEYS = list("qQaAwWsSeEdDrRfFoOlLvVbBcCxX") + ["period", "greater", "comma", "less"]
+ONE_CASE = list("qawsedrfolvbcx") + ["period", "comma"]
+
+
+def eye_line(eye):
+    return f"Eye (x,y,z)  {cut(eye[0])}    {cut(eye[1])}     {cut(eye[2])}"
+
+
+class Degenerate(unittest.TestCase):
+    def press_and_compare(self, running, model, keys, timeout=30.0):
+        for key in keys:
+            count = running.frame_count()
+            running.key(key)
+            model.key(CHARACTERS.get(key, key))
+            frame = running.wait_frames(count + 1, timeout=timeout)[-1]
+            self.assertEqual(frame, model.frame(), f"after {key}")
+
+    def test_fourth_component_through_zero_with_large_components(self):
+        model = Model()
+        with viewer() as running:
+            running.settle(1)
+            self.press_and_compare(running, model, ["q"] * 20 + ["W"] * 15 + ["e"] * 25)
+            self.press_and_compare(running, model, ["f"] * 10)
+            self.assertLess(model.v[3], 0.0)  # a hair below zero
+            # The projected point's hundredfold is beyond an integer: shown as it is.
+            self.assertIn("e+", running.last_frame()[2])
+            self.press_and_compare(running, model, ["f"] * 6 + ["R"] * 16)
+
+    def test_zoom_at_both_edges_of_its_window(self):
+        model = Model()
+        with viewer() as running:
+            running.settle(1)
+            percents = [50, 50, 50, 20, 20] + [-99] * 10
+            for percent in percents:
+                # One motion event per drag: upward zooms in by its length in percent.
+                running.drag(3, [(400, 300), (400, 300 - percent)])
+            frames = running.settle(1 + len(percents))
+        for percent, frame in zip(percents, frames[1:]):
+            model.zoom(percent)
+            self.assertEqual(frame[3], eye_line(model.eye), f"zoom {percent}")
+        self.assertGreater(model.distance(), 270.0)
+        self.assertLess(model.distance(), 550.0)
+
+    def test_elevation_at_both_clamps(self):
+        limit = 3.1415927 / 2 - 0.01
+        r = Model().distance()
+        with viewer() as running:
+            running.settle(1)
+            for button_path, elevation in (([(400, 590), (400, 100), (400, -140)], limit),
+                                           ([(400, 10), (400, 500), (400, 870)], -limit)):
+                count = running.frame_count()
+                running.drag(1, button_path)
+                frame = running.wait_frames(count + 2)[-1]
+                az = -2.2
+                expected = [r * math.cos(-az) * math.cos(elevation), r * math.sin(-elevation),
+                            r * math.sin(-az) * math.cos(elevation)]
+                shown = [float(v) for v in frame[3].split()[2:]]
+                for got, want in zip(shown, expected):
+                    self.assertAlmostEqual(got, want, delta=0.011)
+
+    def test_every_key_at_both_ends_of_the_step_table(self):
+        model = Model()
+        with viewer() as running:
+            running.settle(1)
+            self.press_and_compare(running, model, ["o"] * 12)
+            self.assertEqual(model.step_index, 21)
+            self.press_and_compare(running, model, ALL_KEYS + ["o"])
+            self.press_and_compare(running, model, ["l"] * 22, timeout=120)
+            self.assertEqual(model.step_index, 0)
+            # At the finest step every frame is 23.5 million vertices: one case of each key.
+            self.press_and_compare(running, model, ONE_CASE + ["V", "l"], timeout=120)
+            self.assertEqual(running.last_frame()[-3], "Number of meridians 360")
+            self.assertIsNone(running.process.poll())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,127 @@
+"""A long seeded random session against the real binary: keys of every kind and drags with every
+button, some leaving the window. The viewer must stay alive, write exactly one complete frame per
+event and keep its memory flat. Replay a failure with ORVANTA_SOAK_SEED=<seed>."""
+
+import os
+import random
+import time
+import unittest
+
+from report_model import Model
+from xsession import BANNER, CLOSING_RULE, END_RULE, viewer
+
+EVENTS = int(os.environ.get("ORVANTA_SOAK_EVENTS", "2400"))
+BOUND = list("qQaAwWsSeEdDrRfFoOlLvVbBcCxX") + ["period", "greater", "comma", "less"]
+UNBOUND = list("zZyYuUiIpPgGhHjJkKmMnN0123456789") + [
+    "space", "slash", "semicolon", "apostrophe", "bracketleft", "minus", "equal", "backslash",
+    "grave", "exclam", "at", "numbersign", "dollar", "asterisk", "plus", "question"]
+CONTROL = ["Escape", "Tab", "Return", "BackSpace", "Delete", "ctrl+a", "ctrl+q", "ctrl+z",
+           "ctrl+c", "ctrl+bracketleft"]
+STATE_PREFIXES = ["Projection Vector (x,y,z,q) (", "Q 3D Projection (x,y,z) (", "Eye (x,y,z)  ",
+                  "GLOBAL STEP "]
+COARSEST_FINE_INDEX = 13  # keep at 24 degrees or coarser so the run takes a minute or two
+# The screen is 1280 x 1024 with the window at (100, 150): window coordinates that stay on it.
+X_RANGE = (-100, 1179)
+Y_RANGE = (-150, 873)
+
+
+def frame_is_complete(frame):
+    if frame[0] != BANNER or frame[-2:] != [END_RULE, CLOSING_RULE]:
+        return False
+    body = frame[1:-2]
+    if body and body[-1].startswith("Number of meridians "):
+        body = body[:-1]
+    if not body:
+        return True
+    return len(body) == 4 and all(line.startswith(p) for line, p in zip(body, STATE_PREFIXES))
+
+
+class Session:
+    """Random events, as xdotool arguments, with the number of frames each should make."""
+
+    def __init__(self, rng):
+        self.rng = rng
+        self.model = Model()
+        self.position = (400, 300)
+
+    def key(self):
+        kind = self.rng.random()
+        if kind < 0.5:
+            key = self.rng.choice(BOUND)
+            if key in "lL" and self.model.step_index <= COARSEST_FINE_INDEX:
+                key = "o"
+            self.model.key({"period": ".", "greater": ">", "comma": ",", "less": "<"}.get(
+                key, key))
+        elif kind < 0.8:
+            key = self.rng.choice(UNBOUND)
+        else:
+            key = self.rng.choice(CONTROL)
+        return ["key", "--delay", "0", key], 1
+
+    def drag(self):
+        button = self.rng.choice([1, 1, 2, 2, 3, 3, 4])
+        start = (self.rng.randint(0, 799), self.rng.randint(0, 599))  # a drag starts inside
+        args = ["mousemove", *self.screen(start), "mousedown", str(button)]
+        moves = self.rng.randint(1, 12)
+        here = start
+        for _ in range(moves):
+            step = self.rng.choice([3, 9, 10, 15, 40, 150])
+            while True:
+                there = (min(max(here[0] + self.rng.randint(-step, step), X_RANGE[0]), X_RANGE[1]),
+                         min(max(here[1] + self.rng.randint(-step, step), Y_RANGE[0]), Y_RANGE[1]))
+                if there != here:
+                    break
+            args += ["mousemove", *self.screen(there)]
+            here = there
+        args += ["mouseup", str(button)]
+        return args, moves
+
+    @staticmethod
+    def screen(point):
+        return [str(100 + point[0]), str(150 + point[1])]
+
+    def batch(self, events):
+        args, made = [], 0
+        while made < events:
+            more, frames = self.drag() if self.rng.random() < 0.3 else self.key()
+            args += more
+            made += frames
+        return args, made
+
+
+class Soak(unittest.TestCase):
+    def test_random_session(self):
+        seed = int(os.environ.get("ORVANTA_SOAK_SEED", str(time.time_ns() % 1_000_000_007)))
+        print(f"\nsoak seed {seed} (replay with ORVANTA_SOAK_SEED={seed})", flush=True)
+        session = Session(random.Random(seed))
+        env = {}
+        if os.environ.get("ORVANTA_SANITIZE") == "ON":
+            # AddressSanitizer holds freed blocks back in a quarantine that grows the resident
+            # size by design; without it the measure shows the program's own growth.
+            env["ASAN_OPTIONS"] = "quarantine_size_mb=0"
+        with viewer(env=env) as running:
+            running.settle(1)
+            frames = 1
+            resident_at_200 = None
+            while frames - 1 < EVENTS:
+                args, made = session.batch(min(40, EVENTS - (frames - 1)))
+                running.xdotool(*args)
+                frames += made
+                running.wait_frames(frames, timeout=60)
+                if resident_at_200 is None and frames - 1 >= 200:
+                    resident_at_200 = running.resident_kib()
+            all_frames = running.settle(frames, quiet=0.5)
+            resident_at_end = running.resident_kib()
+            self.assertIsNone(running.process.poll(), "the viewer died")
+
+        self.assertEqual(len(all_frames), frames)
+        broken = [n for n, frame in enumerate(all_frames) if not frame_is_complete(frame)]
+        self.assertEqual(broken, [], f"incomplete frames (seed {seed})")
+        growth = resident_at_end - resident_at_200
+        print(f"soak: {frames - 1} events, resident {resident_at_200} KiB at the 200th, "
+              f"{resident_at_end} KiB at the last", flush=True)
+        self.assertLess(growth, 4096, f"resident memory grew by {growth} KiB (seed {seed})")
+
+
+if __name__ == "__main__":
+    unittest.main()
