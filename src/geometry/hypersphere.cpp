@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kMaxAngles = 360;  // 360 / the smallest step
+constexpr int kMaxAngles = 360;    // 360 / the smallest step
+constexpr int kMaxVertices = 181;  // 180 / the smallest step + 1
 
 // Degrees to radians as the wireframe has always formed them: the integer degrees times a
 // single-precision pi, then divided by 180 in double and stored as float.
@@ -42,12 +43,16 @@ void drawHypersphere() {
   }
 
   const Vec4 v = projectionVector;
+  // One strip's projected vertices, formed first in a loop the compiler can vectorise, then
+  // handed to GL. Sized for the finest step, so memory stays the same whatever the step.
+  float imageX[kMaxVertices];
+  float imageY[kMaxVertices];
+  float imageZ[kMaxVertices];
   for (int i = 0; i < m; ++i) {
     for (int j = 0; j < m; ++j) {
       const double sinThetaCosPhi = sine[j] * cosine[i];
       const double sinThetaSinPhi = sine[j] * sine[i];
       const double cosTheta = cosine[j];
-      glBegin(GL_LINE_STRIP);
       for (int k = 0; k <= h; ++k) {
         Vec4 p{};
         p.x = static_cast<float>(sine[k] * sinThetaCosPhi);
@@ -60,7 +65,13 @@ void drawHypersphere() {
         p.q = static_cast<float>(sine[k] * cosTheta);
 #endif
         const Vec3 image = projectToSpace(p, v);
-        glVertex3d(image.x, image.y, image.z);
+        imageX[k] = image.x;
+        imageY[k] = image.y;
+        imageZ[k] = image.z;
+      }
+      glBegin(GL_LINE_STRIP);
+      for (int k = 0; k <= h; ++k) {
+        glVertex3d(imageX[k], imageY[k], imageZ[k]);
       }
       glEnd();
     }

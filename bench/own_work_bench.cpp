@@ -1,0 +1,37 @@
+// The program's own work per wireframe: drawHypersphere with the GL entry points going to a null
+// sink, side by side with the nine-trigonometric-calls-per-vertex reading of the same formula.
+#include <benchmark/benchmark.h>
+
+#include "bench/null_gl.h"
+#include "bench/reference_sphere.h"
+#include "bench/report_ratios.h"
+#include "geometry/vectors.h"
+#include "shell/viewer_state.h"
+
+namespace {
+
+constexpr int kSteps[kMeridianStepCount] = {1,  2,  3,  4,  5,  6,  8,  9,  10, 12, 15,
+                                            18, 20, 24, 30, 36, 40, 45, 60, 72, 90, 120};
+
+void ownWork(benchmark::State& state) {
+  const int index = static_cast<int>(state.range(0));
+  meridianStepIndex = index;
+  projectionVector.set(0.5F, 0.5F, 0.5F, 1.0F);
+  timeSideBySide(
+      state, "tabled", [] { drawHypersphere(); }, "nineTrig",
+      [index] { drawHypersphereNineTrigPerVertex(kSteps[index], projectionVector); });
+  benchmark::DoNotOptimize(nullGlSink());
+}
+
+// Step indexes 0 (1 degree, the finest), 4 (5 degrees) and 11 (18 degrees, the initial step).
+BENCHMARK(ownWork)
+    ->ArgName("stepIndex")
+    ->Arg(0)
+    ->Arg(4)
+    ->Arg(11)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
