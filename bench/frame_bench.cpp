@@ -91,7 +91,11 @@ BENCHMARK(frameAndFloor)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(5.0);
-BENCHMARK(frameAndFloor)->ArgName("stepIndex")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(frameAndFloor)
+    ->ArgName("stepIndex")
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 void display() {}
 

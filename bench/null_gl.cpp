@@ -12,11 +12,15 @@ long strips = 0;
 
 }  // namespace
 
-double nullGlSink() { return lastVertex[0] + lastVertex[1] + lastVertex[2] + strips; }
+double nullGlSink() {
+  return lastVertex[0] + lastVertex[1] + lastVertex[2] + strips;
+}
 
 extern "C" {
 
-void glBegin(GLenum /*mode*/) { ++strips; }
+void glBegin(GLenum /*mode*/) {
+  ++strips;
+}
 void glEnd() {}
 void glVertex3d(GLdouble x, GLdouble y, GLdouble z) {
   lastVertex[0] = x;

@@ -8,7 +8,7 @@
 extern float orbitAzimuth;    // turn about the vertical
 extern float orbitElevation;  // tilt, kept within +-kElevationLimit by rotate
 
-constexpr float kRotationSensitivity = 200.0F;  // mouse units per radian
+constexpr float kRotationSensitivity = 200.0F;                // mouse units per radian
 constexpr float kElevationLimit = 3.1415927F / 2.0F - 0.01F;  // about 1.5607964 radians
 constexpr float kZoomMinDistance = 1.0F;    // zoom keeps the distance strictly above this
 constexpr float kZoomMaxDistance = 550.0F;  // and strictly below this
@@ -23,10 +23,10 @@ class OrbitCamera {
   int showAxes;
 
   void reset();
-  float distance() const;
-  void rotate(float dx, float dy);     // mouse deltas, kRotationSensitivity units per radian
-  void pan(int dx, int dy, int dz);    // tenths of a unit along the world axes
-  void zoom(int percent);              // positive moves the eye toward center
+  [[nodiscard]] float distance() const;
+  void rotate(float dx, float dy);   // mouse deltas, kRotationSensitivity units per radian
+  void pan(int dx, int dy, int dz);  // tenths of a unit along the world axes
+  void zoom(int percent);            // positive moves the eye toward center
   void drawTargetIfShown() const;
   void drawGridIfShown() const;
   void drawAxesIfShown() const;

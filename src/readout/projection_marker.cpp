@@ -37,7 +37,9 @@ float truncateToDecimals(float x, int n) {
 
 namespace {
 
-float cut(float value) { return truncateToDecimals(value, 2); }
+float cut(float value) {
+  return truncateToDecimals(value, 2);
+}
 
 }  // namespace
 
@@ -79,8 +81,8 @@ void drawProjectionMarker(float size) {
   }
 
   const Vec4& v = projectionVector;
-  std::cout << "Projection Vector (x,y,z,q) (" << cut(v.x) << " , " << cut(v.y) << " , "
-            << cut(v.z) << " , " << cut(v.q) << ")" << std::endl;
+  std::cout << "Projection Vector (x,y,z,q) (" << cut(v.x) << " , " << cut(v.y) << " , " << cut(v.z)
+            << " , " << cut(v.q) << ")" << std::endl;
   std::cout << "Q 3D Projection (x,y,z) (" << cut(q.x) << " , " << cut(q.y) << " , " << cut(q.z)
             << ")" << std::endl;
   std::cout << "Eye (x,y,z)  " << cut(camera.eye.x) << "    " << cut(camera.eye.y) << "     "

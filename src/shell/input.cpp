@@ -14,7 +14,9 @@ namespace {
 constexpr float kVectorNudge = 0.1F;
 constexpr float kGlobalNudge = 1.0F;
 
-int toggled(int flag) { return 1 - flag; }
+int toggled(int flag) {
+  return 1 - flag;
+}
 
 bool bindsKey(const KeyBinding& binding, unsigned char key) {
   for (const char* c = binding.keys; *c != '\0'; ++c) {

@@ -5,8 +5,8 @@
 #include "camera/orbit_camera.h"
 #include "geometry/vectors.h"
 
-extern float windowWidth;     // pixels; never changes
-extern float windowHeight;    // pixels; never changes
+extern float windowWidth;      // pixels; never changes
+extern float windowHeight;     // pixels; never changes
 extern int meridianStepIndex;  // 0..21, index into the table of angular steps
 extern Vec4 projectionVector;  // direction of the four-dimensional projection
 extern float globalStep;       // free counter, shown in the report

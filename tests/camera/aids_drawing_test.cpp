@@ -15,14 +15,14 @@ using Calls = std::vector<std::string>;
 TEST(CameraAids, AxesHaveColoursConesAndWidths) {
   recorder::reset();
   drawAxes(1, 1, 1, 2);
-  const Calls expected = {
-      "glLineWidth",  "glColor3f",     "glBegin",       "glVertex3d",   "glVertex3d",
-      "glEnd",        "glPushMatrix",  "glTranslated",  "glRotated",    "glutSolidCone",
-      "glPopMatrix",  "glColor3f",     "glBegin",       "glVertex3d",   "glVertex3d",
-      "glEnd",        "glPushMatrix",  "glTranslated",  "glRotated",    "glutSolidCone",
-      "glPopMatrix",  "glColor3f",     "glBegin",       "glVertex3d",   "glVertex3d",
-      "glEnd",        "glPushMatrix",  "glTranslated",  "glutSolidCone", "glPopMatrix",
-      "glLineWidth"};
+  const Calls expected = {"glLineWidth",   "glColor3f",     "glBegin",      "glVertex3d",
+                          "glVertex3d",    "glEnd",         "glPushMatrix", "glTranslated",
+                          "glRotated",     "glutSolidCone", "glPopMatrix",  "glColor3f",
+                          "glBegin",       "glVertex3d",    "glVertex3d",   "glEnd",
+                          "glPushMatrix",  "glTranslated",  "glRotated",    "glutSolidCone",
+                          "glPopMatrix",   "glColor3f",     "glBegin",      "glVertex3d",
+                          "glVertex3d",    "glEnd",         "glPushMatrix", "glTranslated",
+                          "glutSolidCone", "glPopMatrix",   "glLineWidth"};
   ASSERT_EQ(recorder::names(), expected);
   const auto& c = recorder::calls();
   using Args = std::vector<double>;
@@ -63,16 +63,16 @@ TEST(CameraAids, GridEmitsEachPlaneInOrderInOneBlock) {
   // Every vertex of the block, plane by plane, j from -3 to 3.
   std::vector<std::vector<double>> expected;
   for (int j = -3; j <= 3; ++j) {
-    expected.insert(expected.end(), {{-3, double(j), 0}, {3, double(j), 0}, {double(j), -3, 0},
-                                     {double(j), 3, 0}});
+    expected.insert(expected.end(),
+                    {{-3, double(j), 0}, {3, double(j), 0}, {double(j), -3, 0}, {double(j), 3, 0}});
   }
   for (int j = -3; j <= 3; ++j) {
-    expected.insert(expected.end(), {{0, -3, double(j)}, {0, 3, double(j)}, {0, double(j), -3},
-                                     {0, double(j), 3}});
+    expected.insert(expected.end(),
+                    {{0, -3, double(j)}, {0, 3, double(j)}, {0, double(j), -3}, {0, double(j), 3}});
   }
   for (int j = -3; j <= 3; ++j) {
-    expected.insert(expected.end(), {{-3, 0, double(j)}, {3, 0, double(j)}, {double(j), 0, -3},
-                                     {double(j), 0, 3}});
+    expected.insert(expected.end(),
+                    {{-3, 0, double(j)}, {3, 0, double(j)}, {double(j), 0, -3}, {double(j), 0, 3}});
   }
   for (size_t n = 0; n < expected.size(); ++n) {
     EXPECT_EQ(c[2 + n].name, "glVertex3d");
@@ -97,8 +97,8 @@ TEST(CameraAids, EachAidDrawsOnlyWhenItsFlagIsOne) {
   camera.showTarget = 1;
   recorder::reset();
   camera.drawTargetIfShown();
-  EXPECT_EQ(recorder::names(), (Calls{"glColor3f", "glPushMatrix", "glTranslated",
-                                      "glutWireSphere", "glPopMatrix"}));
+  EXPECT_EQ(recorder::names(),
+            (Calls{"glColor3f", "glPushMatrix", "glTranslated", "glutWireSphere", "glPopMatrix"}));
   EXPECT_EQ(recorder::calls()[2].args, (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(recorder::calls()[3].args, (std::vector<double>{0.1, 10, 10}));
   camera.showGrid = 1;

@@ -119,15 +119,15 @@ struct ZoomCase {
 
 TEST(OrbitCamera, ZoomMovesByPercentInsideTheWindowAndRefusesAtItsEdges) {
   const ZoomCase cases[] = {
-      {10.0F, 10, true},     // 10 % toward the centre
-      {10.0F, -50, true},    // away from it
-      {10.0F, 100, false},   // distance 0
-      {10.0F, 90, false},    // distance exactly 1
-      {10.0F, 89, true},     // 1.1
-      {300.0F, -100, false}, // 600
-      {500.0F, -10, false},  // exactly 550
-      {500.0F, -9, true},    // 545
-      {1.5F, 50, false},     // 0.75
+      {10.0F, 10, true},      // 10 % toward the centre
+      {10.0F, -50, true},     // away from it
+      {10.0F, 100, false},    // distance 0
+      {10.0F, 90, false},     // distance exactly 1
+      {10.0F, 89, true},      // 1.1
+      {300.0F, -100, false},  // 600
+      {500.0F, -10, false},   // exactly 550
+      {500.0F, -9, true},     // 545
+      {1.5F, 50, false},      // 0.75
       {1.5F, -50, true},
   };
   for (const ZoomCase& c : cases) {

@@ -116,9 +116,9 @@ TEST(HypersphereShape, CountsAtTheInitialAndCoarsestSteps) {
     size_t vertices;
     const char* line;
   };
-  for (const Case& c : {Case{11, 400, 11, "Number of meridians 20"},
-                        Case{21, 9, 2, "Number of meridians 3"},
-                        Case{6, 45 * 45, 23, "Number of meridians 45"}}) {
+  for (const Case& c :
+       {Case{11, 400, 11, "Number of meridians 20"}, Case{21, 9, 2, "Number of meridians 3"},
+        Case{6, 45 * 45, 23, "Number of meridians 45"}}) {
     meridianStepIndex = c.index;
     projectionVector.set(0.5F, 0.5F, 0.5F, 1.0F);
     recorder::reset();

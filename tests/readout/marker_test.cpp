@@ -57,13 +57,23 @@ TEST_F(Marker, ComponentsAddSixColouredSegmentsInOneBlock) {
   const double x = -1.5;
   const double y = 3.0;
   const double z = -0.75;
-  const std::vector<std::pair<std::string, Args>> expected = {
-      {"glBegin", {GL_LINES}},   {"glColor3f", {1, 0, 0}},  {"glVertex3d", {x, 0, 0}},
-      {"glVertex3d", {x, y, z}}, {"glVertex3d", {x, 0, 0}}, {"glVertex3d", {0, 0, 0}},
-      {"glColor3f", {0, 1, 0}},  {"glVertex3d", {0, y, 0}}, {"glVertex3d", {x, y, z}},
-      {"glVertex3d", {0, y, 0}}, {"glVertex3d", {0, 0, 0}}, {"glColor3f", {0, 0, 1}},
-      {"glVertex3d", {0, 0, z}}, {"glVertex3d", {x, y, z}}, {"glVertex3d", {0, 0, z}},
-      {"glVertex3d", {0, 0, 0}}, {"glEnd", {}}};
+  const std::vector<std::pair<std::string, Args>> expected = {{"glBegin", {GL_LINES}},
+                                                              {"glColor3f", {1, 0, 0}},
+                                                              {"glVertex3d", {x, 0, 0}},
+                                                              {"glVertex3d", {x, y, z}},
+                                                              {"glVertex3d", {x, 0, 0}},
+                                                              {"glVertex3d", {0, 0, 0}},
+                                                              {"glColor3f", {0, 1, 0}},
+                                                              {"glVertex3d", {0, y, 0}},
+                                                              {"glVertex3d", {x, y, z}},
+                                                              {"glVertex3d", {0, y, 0}},
+                                                              {"glVertex3d", {0, 0, 0}},
+                                                              {"glColor3f", {0, 0, 1}},
+                                                              {"glVertex3d", {0, 0, z}},
+                                                              {"glVertex3d", {x, y, z}},
+                                                              {"glVertex3d", {0, 0, z}},
+                                                              {"glVertex3d", {0, 0, 0}},
+                                                              {"glEnd", {}}};
   for (size_t n = 0; n < expected.size(); ++n) {
     EXPECT_EQ(tail[n].name, expected[n].first) << n;
     EXPECT_EQ(tail[n].args, expected[n].second) << n;

@@ -58,7 +58,7 @@ TEST(TruncateToDecimals, CutsTowardZeroNotRounding) {
       {lowered(0.5F, 6), "-0.09"},  // a hair above -0.1
       {lowered(1.0F, 1), "0.89"},
       {lowered(1.0F, 9), "0.09"},
-      {lowered(1.0F, 10), "0"},     // about -7e-8
+      {lowered(1.0F, 10), "0"},  // about -7e-8
       {lowered(1.0F, 11), "-0.1"},
       {-1.66666F, "-1.66"},
       {2.0699F, "2.06"},
@@ -85,8 +85,8 @@ TEST(TruncateToDecimals, TheFSequenceFromTheStart) {
 
 TEST(TruncateToDecimals, ValuesBeyondAnIntegerComeBackUnchanged) {
   const float inf = std::numeric_limits<float>::infinity();
-  const float cases[] = {2.81857e+07F, -2.81857e+07F, 2.8e9F, 1.0e30F, inf, -inf,
-                         std::numeric_limits<float>::max()};
+  const float cases[] = {
+      2.81857e+07F, -2.81857e+07F, 2.8e9F, 1.0e30F, inf, -inf, std::numeric_limits<float>::max()};
   for (const float value : cases) {
     EXPECT_EQ(truncateToDecimals(value, 2), value) << value;
   }

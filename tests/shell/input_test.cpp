@@ -31,12 +31,14 @@ struct State {
   Vec3 center;
 
   static State now() {
-    return {projectionVector, meridianStepIndex, globalStep,  showHypersphere, showComponents,
+    return {projectionVector, meridianStepIndex, globalStep, showHypersphere, showComponents,
             camera.showAxes,  camera.showGrid,   camera.eye, camera.center};
   }
 };
 
-bool operator==(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool operator==(const Vec3& a, const Vec3& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 bool operator==(const State& a, const State& b) {
   return a.v.x == b.v.x && a.v.y == b.v.y && a.v.z == b.v.z && a.v.q == b.v.q &&
          a.stepIndex == b.stepIndex && a.global == b.global && a.hypersphere == b.hypersphere &&
@@ -76,22 +78,14 @@ struct KeyCase {
 
 TEST_F(Input, EveryBoundKeyInEitherCaseChangesItsOneThing) {
   const KeyCase cases[] = {
-      {"qQ", [](State& s) { s.v.x = 0.5F + 0.1F; }},
-      {"aA", [](State& s) { s.v.x = 0.5F - 0.1F; }},
-      {"wW", [](State& s) { s.v.y = 0.5F + 0.1F; }},
-      {"sS", [](State& s) { s.v.y = 0.5F - 0.1F; }},
-      {"eE", [](State& s) { s.v.z = 0.5F + 0.1F; }},
-      {"dD", [](State& s) { s.v.z = 0.5F - 0.1F; }},
-      {"rR", [](State& s) { s.v.q = 1.0F + 0.1F; }},
-      {"fF", [](State& s) { s.v.q = 1.0F - 0.1F; }},
-      {"oO", [](State& s) { s.stepIndex = 12; }},
-      {"lL", [](State& s) { s.stepIndex = 10; }},
-      {".>", [](State& s) { s.global = 1.0F; }},
-      {",<", [](State& s) { s.global = -1.0F; }},
-      {"vV", [](State& s) { s.hypersphere = 0; }},
-      {"bB", [](State& s) { s.components = 1; }},
-      {"cC", [](State& s) { s.axes = 0; }},
-      {"xX", [](State& s) { s.grid = 1; }},
+      {"qQ", [](State& s) { s.v.x = 0.5F + 0.1F; }}, {"aA", [](State& s) { s.v.x = 0.5F - 0.1F; }},
+      {"wW", [](State& s) { s.v.y = 0.5F + 0.1F; }}, {"sS", [](State& s) { s.v.y = 0.5F - 0.1F; }},
+      {"eE", [](State& s) { s.v.z = 0.5F + 0.1F; }}, {"dD", [](State& s) { s.v.z = 0.5F - 0.1F; }},
+      {"rR", [](State& s) { s.v.q = 1.0F + 0.1F; }}, {"fF", [](State& s) { s.v.q = 1.0F - 0.1F; }},
+      {"oO", [](State& s) { s.stepIndex = 12; }},    {"lL", [](State& s) { s.stepIndex = 10; }},
+      {".>", [](State& s) { s.global = 1.0F; }},     {",<", [](State& s) { s.global = -1.0F; }},
+      {"vV", [](State& s) { s.hypersphere = 0; }},   {"bB", [](State& s) { s.components = 1; }},
+      {"cC", [](State& s) { s.axes = 0; }},          {"xX", [](State& s) { s.grid = 1; }},
   };
   for (const KeyCase& c : cases) {
     for (const char* k = c.keys; *k != '\0'; ++k) {
@@ -179,10 +173,9 @@ struct PanCase {
 };
 
 TEST_F(Input, MiddleDragPansByTruncatedTenths) {
-  const PanCase cases[] = {
-      {9, 0, 0.0F, 0.0F},     {-9, 9, 0.0F, 0.0F},  {10, 0, -0.1F, 0.0F},
-      {-19, 0, 0.1F, 0.0F},   {0, 15, 0.0F, 0.1F},  {0, -10, 0.0F, -0.1F},
-      {25, -25, -0.2F, -0.2F}};
+  const PanCase cases[] = {{9, 0, 0.0F, 0.0F},     {-9, 9, 0.0F, 0.0F}, {10, 0, -0.1F, 0.0F},
+                           {-19, 0, 0.1F, 0.0F},   {0, 15, 0.0F, 0.1F}, {0, -10, 0.0F, -0.1F},
+                           {25, -25, -0.2F, -0.2F}};
   for (const PanCase& c : cases) {
     startViewerAfresh();
     onMouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 400, 300);
@@ -247,6 +240,32 @@ TEST_F(Input, EveryMotionEventAndKeyMakesExactlyOneFrame) {
   });
   EXPECT_EQ(countFrames(report), 50);
   EXPECT_EQ(report.size(), 50U * 8);
+}
+
+// The manual page's KEYS section lists the same bindings, as ".B keys" then the action.
+TEST(KeyBindings, ManualPageListsExactlyTheCodesTable) {
+  std::ifstream page(ORVANTA_SOURCE_DIR "/packaging/orvanta.1");
+  ASSERT_TRUE(page.is_open());
+  Lines entries;
+  bool inKeys = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind(".SH", 0) == 0) {
+      inKeys = line == ".SH KEYS";
+    } else if (inKeys && line.rfind(".B ", 0) == 0) {
+      std::string action;
+      std::getline(page, action);
+      entries.push_back(line.substr(3) + " | " + action);
+    }
+  }
+  Lines expected;
+  for (const KeyBinding& binding : kKeyBindings) {
+    std::string keys;
+    for (const char* k = binding.keys; *k != '\0'; ++k) {
+      keys += (keys.empty() ? "" : " ") + std::string(1, *k);
+    }
+    expected.push_back(keys + " | " + binding.action);
+  }
+  EXPECT_EQ(entries, expected);
 }
 
 // The README's keys table is the same table as the code's.

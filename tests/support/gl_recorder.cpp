@@ -25,7 +25,9 @@ void reset() {
   vertexSinkContext = nullptr;
 }
 
-const std::vector<GlCall>& calls() { return recorded; }
+const std::vector<GlCall>& calls() {
+  return recorded;
+}
 
 std::vector<std::string> names() {
   std::vector<std::string> result;
@@ -63,7 +65,9 @@ std::vector<std::vector<std::array<double, 3>>> lineStrips() {
 
 ConsoleCapture::ConsoleCapture() : previous_(std::cout.rdbuf(buffer_.rdbuf())) {}
 
-ConsoleCapture::~ConsoleCapture() { std::cout.rdbuf(previous_); }
+ConsoleCapture::~ConsoleCapture() {
+  std::cout.rdbuf(previous_);
+}
 
 std::vector<std::string> ConsoleCapture::lines() const {
   std::vector<std::string> result;
@@ -77,8 +81,12 @@ std::vector<std::string> ConsoleCapture::lines() const {
 // The stand-in entry points, with the prototypes of the real headers.
 extern "C" {
 
-void glBegin(GLenum mode) { record("glBegin", {static_cast<double>(mode)}); }
-void glEnd() { record("glEnd", {}); }
+void glBegin(GLenum mode) {
+  record("glBegin", {static_cast<double>(mode)});
+}
+void glEnd() {
+  record("glEnd", {});
+}
 void glVertex3d(GLdouble x, GLdouble y, GLdouble z) {
   if (vertexSink != nullptr) {
     vertexSink(vertexSinkContext, x, y, z);
@@ -89,21 +97,39 @@ void glVertex3d(GLdouble x, GLdouble y, GLdouble z) {
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
   record("glColor3f", {red, green, blue});
 }
-void glLineWidth(GLfloat width) { record("glLineWidth", {width}); }
-void glMatrixMode(GLenum mode) { record("glMatrixMode", {static_cast<double>(mode)}); }
-void glLoadIdentity() { record("glLoadIdentity", {}); }
-void glPushMatrix() { record("glPushMatrix", {}); }
-void glPopMatrix() { record("glPopMatrix", {}); }
-void glTranslated(GLdouble x, GLdouble y, GLdouble z) { record("glTranslated", {x, y, z}); }
+void glLineWidth(GLfloat width) {
+  record("glLineWidth", {width});
+}
+void glMatrixMode(GLenum mode) {
+  record("glMatrixMode", {static_cast<double>(mode)});
+}
+void glLoadIdentity() {
+  record("glLoadIdentity", {});
+}
+void glPushMatrix() {
+  record("glPushMatrix", {});
+}
+void glPopMatrix() {
+  record("glPopMatrix", {});
+}
+void glTranslated(GLdouble x, GLdouble y, GLdouble z) {
+  record("glTranslated", {x, y, z});
+}
 void glRotated(GLdouble angle, GLdouble x, GLdouble y, GLdouble z) {
   record("glRotated", {angle, x, y, z});
 }
-void glClear(GLbitfield mask) { record("glClear", {static_cast<double>(mask)}); }
-void glFlush() { record("glFlush", {}); }
-void glEnable(GLenum cap) { record("glEnable", {static_cast<double>(cap)}); }
+void glClear(GLbitfield mask) {
+  record("glClear", {static_cast<double>(mask)});
+}
+void glFlush() {
+  record("glFlush", {});
+}
+void glEnable(GLenum cap) {
+  record("glEnable", {static_cast<double>(cap)});
+}
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-  record("glViewport", {static_cast<double>(x), static_cast<double>(y),
-                        static_cast<double>(width), static_cast<double>(height)});
+  record("glViewport", {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
+                        static_cast<double>(height)});
 }
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
   record("glClearColor", {red, green, blue, alpha});
@@ -126,6 +152,8 @@ void glutSolidSphere(double radius, GLint slices, GLint stacks) {
 void glutWireSphere(double radius, GLint slices, GLint stacks) {
   record("glutWireSphere", {radius, static_cast<double>(slices), static_cast<double>(stacks)});
 }
-void glutSwapBuffers() { record("glutSwapBuffers", {}); }
+void glutSwapBuffers() {
+  record("glutSwapBuffers", {});
+}
 
 }  // extern "C"

@@ -1,0 +1,66 @@
+# Installation and the Debian package of this build: orvanta from the primary build,
+# orvanta-alternate from the alternate build. Both install /usr/bin/orvanta, so each conflicts
+# with and replaces the other.
+include(GNUInstallDirs)
+
+if(ORVANTA_COORDINATE_ORDER STREQUAL "alternate")
+  set(orvanta_package orvanta-alternate)
+  set(orvanta_other_package orvanta)
+  set(orvanta_build_words "alternate build: meridians from the pole (0, 0, 0, 1)")
+else()
+  set(orvanta_package orvanta)
+  set(orvanta_other_package orvanta-alternate)
+  set(orvanta_build_words "primary build: meridians from the pole (0, 0, 1, 0)")
+endif()
+
+# Debian keeps changelogs compressed, without timestamps; the manual page is compressed the same
+# way in the package only (compress_manual_page.cmake), so a plain install keeps orvanta.1.
+set(orvanta_changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(
+  OUTPUT ${orvanta_changelog_gz}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${orvanta_changelog_gz}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+  VERBATIM)
+add_custom_target(orvanta_docs ALL DEPENDS ${orvanta_changelog_gz})
+
+install(TARGETS orvanta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/orvanta.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/orvanta.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${orvanta_package}
+        RENAME copyright)
+install(FILES ${orvanta_changelog_gz} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${orvanta_package})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${orvanta_package})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Orvanta developers <dev@orvanta.example>")
+set(CPACK_PACKAGE_VENDOR "Orvanta")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(ORVANTA_PACKAGE_DIRECTORY ${PROJECT_SOURCE_DIR}/build/packages CACHE PATH
+    "Where cpack writes the Debian packages of both builds")
+set(CPACK_PACKAGE_DIRECTORY ${ORVANTA_PACKAGE_DIRECTORY})
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE orvanta_architecture
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(orvanta_deb_suffix ${PROJECT_VERSION}_${orvanta_architecture}.deb)
+set(ORVANTA_PACKAGE_FILE ${ORVANTA_PACKAGE_DIRECTORY}/${orvanta_package}_${orvanta_deb_suffix})
+set(ORVANTA_OTHER_PACKAGE_FILE
+    ${ORVANTA_PACKAGE_DIRECTORY}/${orvanta_other_package}_${orvanta_deb_suffix})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONFLICTS ${orvanta_other_package})
+set(CPACK_DEBIAN_PACKAGE_REPLACES ${orvanta_other_package})
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvanta.example")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive viewer of the four-dimensional unit hypersphere")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Orvanta samples the unit hypersphere of four-dimensional space on a grid of\n\
+three angles, projects it into space along a projection vector nudged with the\n\
+keyboard and draws the wireframe in perspective with an orbit camera. Every\n\
+redraw writes a plain-text report to standard output.\n\
+This is the ${orvanta_build_words}.")
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual_page.cmake)
+include(CPack)

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the Debian packages of both builds into build/packages/: orvanta (primary) and
+# orvanta-alternate. Each conflicts with and replaces the other.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+scripts/ensure-packages.sh
+for build in release:primary alternate:alternate; do
+  preset=${build%%:*}
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --target orvanta orvanta_docs -j "$(nproc)" >/dev/null
+  (cd "build/${build#*:}" && cpack --config CPackConfig.cmake 2>&1 | grep -E '^CPack: - package:')
+done

@@ -1,0 +1,91 @@
+"""The Debian package of this build: its files, its control fields, lintian, and (as root) that it
+installs, runs under Xvfb and replaces the other build's package."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
+from xsession import viewer  # noqa: E402
+
+PACKAGE = os.environ["ORVANTA_PACKAGE_FILE"]
+NAME = os.environ["ORVANTA_PACKAGE_NAME"]
+OTHER = os.environ["ORVANTA_OTHER_PACKAGE_FILE"]
+OTHER_NAME = os.environ["ORVANTA_OTHER_PACKAGE_NAME"]
+FIRST_LINES = ["           Start Draw           ",
+               "Projection Vector (x,y,z,q) (0.5 , 0.5 , 0.5 , 1)"]
+
+
+def run(*args, check=True):
+    return subprocess.run(list(args), check=check, capture_output=True, text=True)
+
+
+def installed(name):
+    result = run("dpkg-query", "-W", "-f=${Status}", name, check=False)
+    return result.returncode == 0 and "install ok installed" in result.stdout
+
+
+def first_frame(binary):
+    with viewer(binary) as running:
+        return running.settle(1)[0]
+
+
+class Package(unittest.TestCase):
+    def test_contents(self):
+        listing = run("dpkg-deb", "--contents", PACKAGE).stdout
+        files = sorted(line.split()[-1] for line in listing.splitlines()
+                       if not line.startswith("d"))
+        self.assertEqual(files, sorted([
+            "./usr/bin/orvanta", "./usr/share/applications/orvanta.desktop",
+            f"./usr/share/doc/{NAME}/changelog.gz", f"./usr/share/doc/{NAME}/copyright",
+            "./usr/share/man/man1/orvanta.1.gz"]))
+
+    def test_control_fields(self):
+        def field(name):
+            return run("dpkg-deb", "--field", PACKAGE, name).stdout.strip()
+
+        self.assertEqual(field("Package"), NAME)
+        self.assertEqual(field("Conflicts"), OTHER_NAME)
+        self.assertEqual(field("Replaces"), OTHER_NAME)
+        depends = field("Depends")
+        for library in ("libc6", "libglut3.12", "libstdc++6"):
+            self.assertIn(library, depends)  # found by dpkg-shlibdeps from the binary
+
+    def test_lintian_reports_no_errors(self):
+        result = run("lintian", "--fail-on", "error", PACKAGE, check=False)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNotRegex(result.stdout, r"(?m)^E: ")
+
+    def test_unpacked_binary_shows_its_first_frame(self):
+        with tempfile.TemporaryDirectory() as root:
+            run("dpkg-deb", "--extract", PACKAGE, root)
+            frame = first_frame(os.path.join(root, "usr", "bin", "orvanta"))
+        self.assertEqual(frame[:2], FIRST_LINES)
+        self.assertEqual(len(frame), 8)
+
+    @unittest.skipUnless(os.geteuid() == 0 and os.environ.get("ORVANTA_INSTALL_TESTS", "1") == "1",
+                         "installing packages needs root")
+    def test_installs_runs_and_replaces_the_other_build(self):
+        before = {name: installed(name) for name in (NAME, OTHER_NAME)}
+        try:
+            run("dpkg", "--install", PACKAGE)
+            self.assertTrue(installed(NAME))
+            self.assertTrue(os.path.exists("/usr/share/man/man1/orvanta.1.gz"))
+            self.assertIn("Orvanta", run("man", "-P", "cat", "orvanta", check=False).stdout +
+                          run("zcat", "/usr/share/man/man1/orvanta.1.gz").stdout)
+            self.assertEqual(first_frame("/usr/bin/orvanta")[:2], FIRST_LINES)
+            if os.path.exists(OTHER):
+                run("dpkg", "--install", OTHER)
+                self.assertTrue(installed(OTHER_NAME))
+                self.assertFalse(installed(NAME))
+                self.assertEqual(first_frame("/usr/bin/orvanta")[:2], FIRST_LINES)
+        finally:
+            for name in (NAME, OTHER_NAME):
+                if installed(name) and not before[name]:
+                    run("dpkg", "--remove", name)
+
+
+if __name__ == "__main__":
+    unittest.main()
