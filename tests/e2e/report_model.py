@@ -16,6 +16,17 @@ def cut(value):
     return "%g" % f32(f32(float(math.trunc(scaled))) / 100.0)
 
 
+def orbit_eye(r, azimuth, elevation):
+    """Where rotate puts the eye about the origin, to the report's two decimals."""
+    return [r * math.cos(-azimuth) * math.cos(elevation), r * math.sin(-elevation),
+            r * math.sin(-azimuth) * math.cos(elevation)]
+
+
+def shown_eye(frame):
+    """The three numbers of a frame's eye line."""
+    return [float(v) for v in frame[3].split()[2:]]
+
+
 class Model:
     def __init__(self):
         self.v = [0.5, 0.5, 0.5, 1.0]
@@ -25,8 +36,7 @@ class Model:
         self.components = 0
         self.axes = 1
         self.grid = 0
-        self.eye = [-1.6, 5.0, 2.0]
-        self.eye = [f32(c) for c in self.eye]
+        self.eye = [f32(-1.6), f32(5.0), f32(2.0)]
         self.center = [0.0, 0.0, 0.0]
 
     def key(self, key):
@@ -78,6 +88,9 @@ class Model:
         vx, vy, vz, vq = self.v
         return [f32(0.0 - f32(f32(3.0 * c) / vq)) for c in (vx, vy, vz)]
 
+    def eye_line(self):
+        return f"Eye (x,y,z)  {cut(self.eye[0])}    {cut(self.eye[1])}     {cut(self.eye[2])}"
+
     def frame(self):
         lines = [BANNER]
         if self.axes == 1:
@@ -86,7 +99,7 @@ class Model:
             lines += [
                 f"Projection Vector (x,y,z,q) ({cut(vx)} , {cut(vy)} , {cut(vz)} , {cut(vq)})",
                 f"Q 3D Projection (x,y,z) ({cut(qx)} , {cut(qy)} , {cut(qz)})",
-                f"Eye (x,y,z)  {cut(self.eye[0])}    {cut(self.eye[1])}     {cut(self.eye[2])}",
+                self.eye_line(),
                 "GLOBAL STEP %g" % self.global_step,
             ]
         if self.hypersphere == 1:

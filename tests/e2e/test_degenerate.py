@@ -2,19 +2,14 @@
 components, the zoom at both edges of its window, the elevation at both clamps, and every key at
 both ends of the step table. Nothing stops the viewer and every report stays complete."""
 
-import math
 import unittest
 
-from report_model import Model, cut
+from report_model import Model, orbit_eye, shown_eye
 from xsession import viewer
 
 CHARACTERS = {"period": ".", "greater": ">", "comma": ",", "less": "<"}
 ALL_KEYS = list("qQaAwWsSeEdDrRfFoOlLvVbBcCxX") + ["period", "greater", "comma", "less"]
 ONE_CASE = list("qawsedrfolvbcx") + ["period", "comma"]
-
-
-def eye_line(eye):
-    return f"Eye (x,y,z)  {cut(eye[0])}    {cut(eye[1])}     {cut(eye[2])}"
 
 
 class Degenerate(unittest.TestCase):
@@ -48,7 +43,7 @@ class Degenerate(unittest.TestCase):
             frames = running.settle(1 + len(percents))
         for percent, frame in zip(percents, frames[1:]):
             model.zoom(percent)
-            self.assertEqual(frame[3], eye_line(model.eye), f"zoom {percent}")
+            self.assertEqual(frame[3], model.eye_line(), f"zoom {percent}")
         self.assertGreater(model.distance(), 270.0)
         self.assertLess(model.distance(), 550.0)
 
@@ -62,11 +57,7 @@ class Degenerate(unittest.TestCase):
                 count = running.frame_count()
                 running.drag(1, button_path)
                 frame = running.wait_frames(count + 2)[-1]
-                az = -2.2
-                expected = [r * math.cos(-az) * math.cos(elevation), r * math.sin(-elevation),
-                            r * math.sin(-az) * math.cos(elevation)]
-                shown = [float(v) for v in frame[3].split()[2:]]
-                for got, want in zip(shown, expected):
+                for got, want in zip(shown_eye(frame), orbit_eye(r, -2.2, elevation)):
                     self.assertAlmostEqual(got, want, delta=0.011)
 
     def test_every_key_at_both_ends_of_the_step_table(self):

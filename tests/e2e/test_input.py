@@ -1,10 +1,9 @@
 """Real X input events through XTest: keys change the report as bound, drags move the eye, and
 every key press or motion event makes exactly one frame."""
 
-import math
 import unittest
 
-from report_model import Model, cut
+from report_model import Model, orbit_eye, shown_eye
 from xsession import GRID_GREY, viewer
 
 # Every bound key in both cases, the punctuation pairs, and keys bound to nothing.
@@ -39,23 +38,14 @@ class Keys(unittest.TestCase):
             self.assertEqual(running.screenshot().count(GRID_GREY), 0)
 
 
-def eye_line(eye):
-    return f"Eye (x,y,z)  {cut(eye[0])}    {cut(eye[1])}     {cut(eye[2])}"
-
-
 class Drags(unittest.TestCase):
     def test_left_drag_orbits_by_one_radian_per_200_pixels(self):
         with viewer() as running:
             running.settle(1)
             events = running.drag(1, [(400, 300), (300, 300), (200, 300)])
             frames = running.settle(1 + events)
-        model = Model()
-        r = model.distance()
-        az, el = -2.2 + 1.0, -1.1
-        expected = [r * math.cos(-az) * math.cos(el), r * math.sin(-el),
-                    r * math.sin(-az) * math.cos(el)]
-        shown = [float(v) for v in frames[-1][3].split()[2:]]
-        for got, want in zip(shown, expected):
+        expected = orbit_eye(Model().distance(), -2.2 + 1.0, -1.1)
+        for got, want in zip(shown_eye(frames[-1]), expected):
             self.assertAlmostEqual(got, want, delta=0.011)
 
     def test_middle_drag_pans_by_truncated_tenths(self):
@@ -67,7 +57,7 @@ class Drags(unittest.TestCase):
             frames = running.settle(1 + events)
         for (x0, y0), (x1, y1), frame in zip(points, points[1:], frames[1:]):
             model.pan(x0 - x1, y0 - y1)
-            self.assertEqual(frame[3], eye_line(model.eye))
+            self.assertEqual(frame[3], model.eye_line())
         self.assertNotEqual(frames[-1][3], frames[0][3])
 
     def test_right_drag_zooms_and_refuses_to_reach_the_centre(self):
@@ -79,7 +69,7 @@ class Drags(unittest.TestCase):
             frames = running.settle(1 + events)
         for (_, y0), (_, y1), frame in zip(points, points[1:], frames[1:]):
             model.zoom(y0 - y1)
-            self.assertEqual(frame[3], eye_line(model.eye))
+            self.assertEqual(frame[3], model.eye_line())
         self.assertEqual(frames[2][3], frames[3][3])  # the 200-pixel jump was refused
 
     def test_drags_may_leave_the_window_and_every_motion_is_one_frame(self):

@@ -81,9 +81,18 @@ class Viewer:
             reader.start()
         self.window = server.run("xdotool", "search", "--sync", "--onlyvisible", "--name",
                                  "^Quiltrane Vantorel").split()[0]
+        self._skipped = 0
         self.wait_frames(1)
         # No window manager runs, so nothing gives the window the focus but this.
         server.run("xdotool", "windowfocus", "--sync", self.window)
+        # GLUT paints the new window once or twice, as its expose and configure events come;
+        # once it is quiet, the last of those frames counts as the first.
+        while True:
+            painted = self._closed_frames()
+            time.sleep(0.5)
+            if self._closed_frames() == painted:
+                break
+        self._skipped = painted - 1
 
     def _read(self, stream, into):
         for line in stream:
@@ -96,19 +105,24 @@ class Viewer:
         with self._changed:
             self._changed.notify_all()
 
-    def frame_count(self):
+    def _closed_frames(self):
         with self._changed:
             return self.lines.count(CLOSING_RULE)
+
+    def frame_count(self):
+        """Frames written since start-up, the start-up frame being the first."""
+        return self._closed_frames() - self._skipped
 
     def wait_frames(self, count, timeout=30.0):
         """Waits until count complete frames have been written; returns them."""
         deadline = time.monotonic() + timeout
         with self._changed:
-            while self.lines.count(CLOSING_RULE) < count:
+            while self.lines.count(CLOSING_RULE) - self._skipped < count:
                 left = deadline - time.monotonic()
                 if left <= 0 or self.process.poll() is not None and not self._readers[0].is_alive():
                     raise AssertionError(
-                        f"waited for {count} frames, got {self.lines.count(CLOSING_RULE)}; "
+                        f"waited for {count} frames, got "
+                        f"{self.lines.count(CLOSING_RULE) - self._skipped}; "
                         f"stderr: {self.stderr[-5:]}")
                 self._changed.wait(min(left, 0.5))
         return self.frames()
@@ -131,7 +145,7 @@ class Viewer:
             if line == CLOSING_RULE:
                 frames.append(current)
                 current = []
-        return frames
+        return frames[self._skipped:]
 
     def last_frame(self):
         return self.frames()[-1]

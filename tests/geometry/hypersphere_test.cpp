@@ -76,6 +76,18 @@ struct VertexCheck {
   }
 };
 
+// Draws the wireframe at a step index and vector with the recorder reset; returns its lines.
+std::vector<std::string> drawAt(int index, Vec4 v) {
+  meridianStepIndex = index;
+  projectionVector = v;
+  recorder::reset();
+  ConsoleCapture console;
+  drawHypersphere();
+  return console.lines();
+}
+
+constexpr Vec4 kInitialVector{0.5F, 0.5F, 0.5F, 1.0F};
+
 class Hypersphere : public ::testing::TestWithParam<int> {};
 
 TEST_P(Hypersphere, EveryVertexMatchesTheFormulaBitForBit) {
@@ -119,16 +131,7 @@ TEST(HypersphereShape, CountsAtTheInitialAndCoarsestSteps) {
   for (const Case& c :
        {Case{11, 400, 11, "Number of meridians 20"}, Case{21, 9, 2, "Number of meridians 3"},
         Case{6, 45 * 45, 23, "Number of meridians 45"}}) {
-    meridianStepIndex = c.index;
-    projectionVector.set(0.5F, 0.5F, 0.5F, 1.0F);
-    recorder::reset();
-    std::vector<std::string> lines;
-    {
-      ConsoleCapture console;
-      drawHypersphere();
-      lines = console.lines();
-    }
-    EXPECT_EQ(lines, std::vector<std::string>{c.line});
+    EXPECT_EQ(drawAt(c.index, kInitialVector), std::vector<std::string>{c.line});
     const auto strips = recorder::lineStrips();
     ASSERT_EQ(strips.size(), c.strips);
     for (const auto& strip : strips) {
@@ -138,13 +141,7 @@ TEST(HypersphereShape, CountsAtTheInitialAndCoarsestSteps) {
 }
 
 TEST(HypersphereShape, EveryMeridianStartsAtTheImageOfThePole) {
-  meridianStepIndex = 11;
-  projectionVector.set(0.5F, 0.5F, 0.5F, 1.0F);
-  recorder::reset();
-  {
-    ConsoleCapture console;
-    drawHypersphere();
-  }
+  drawAt(11, kInitialVector);
   const double start = ORVANTA_ALTERNATE_ORDER ? -0.5 : 0.0;
   const double startZ = ORVANTA_ALTERNATE_ORDER ? -0.5 : 1.0;
   for (const auto& strip : recorder::lineStrips()) {
@@ -155,13 +152,7 @@ TEST(HypersphereShape, EveryMeridianStartsAtTheImageOfThePole) {
 }
 
 TEST(HypersphereShape, ZeroFourthComponentEmitsNonFiniteVerticesAndCarriesOn) {
-  meridianStepIndex = 21;
-  projectionVector.set(0.5F, 0.5F, 0.5F, 0.0F);
-  recorder::reset();
-  {
-    ConsoleCapture console;
-    drawHypersphere();
-  }
+  drawAt(21, Vec4{0.5F, 0.5F, 0.5F, 0.0F});
   const auto strips = recorder::lineStrips();
   ASSERT_EQ(strips.size(), 9U);
   for (const auto& strip : strips) {

@@ -124,6 +124,9 @@ TEST_F(Input, NudgesAddInSinglePrecision) {
   }
   EXPECT_LT(projectionVector.q, 0.0F);  // about -7e-8, not 0
   EXPECT_GT(projectionVector.q, -1e-6F);
+  key(',');
+  key('<');
+  EXPECT_EQ(key(',')[4], "GLOBAL STEP -3");
 }
 
 TEST_F(Input, StepIndexIsClampedAtBothEndsOfTheTable) {
