@@ -80,10 +80,16 @@ class Session:
     def screen(point):
         return [str(100 + point[0]), str(150 + point[1])]
 
+    def click(self):
+        """A press and release of the other wheel button: recorded by the mouse handler only.
+        (Motion with X button 5 held does not reach GLUT's motion callback here.)"""
+        return ["mousedown", "5", "mouseup", "5"], 0
+
     def batch(self, events):
         args, made = [], 0
         while made < events:
-            more, frames = self.drag() if self.rng.random() < 0.3 else self.key()
+            kind = self.rng.random()
+            more, frames = self.drag() if kind < 0.3 else self.click() if kind < 0.33 else self.key()
             args += more
             made += frames
         return args, made
