@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kSteps[kMeridianStepCount] = {1,  2,  3,  4,  5,  6,  8,  9,  10, 12, 15,
-                                            18, 20, 24, 30, 36, 40, 45, 60, 72, 90, 120};
-
 // The vertices of one wireframe, from the reference formula, computed before the timing.
 std::vector<float> precomputed;
 
@@ -24,11 +21,10 @@ struct Strips {
   int vertices;
 };
 
-Strips precompute(int s) {
+Strips precompute(int s, Vec4 v) {
   precomputed.clear();
   const int m = 360 / s;
   const int h = 180 / s;
-  const Vec4 v{0.5F, 0.5F, 0.5F, 1.0F};
   precomputed.reserve(static_cast<size_t>(m) * m * (h + 1) * 3);
   for (int i = 0; i < m; ++i) {
     for (int j = 0; j < m; ++j) {
@@ -68,7 +64,7 @@ void frameAndFloor(benchmark::State& state) {
   const int index = static_cast<int>(state.range(0));
   meridianStepIndex = index;
   projectionVector.set(0.5F, 0.5F, 0.5F, 1.0F);
-  const Strips strips = precompute(kSteps[index]);
+  const Strips strips = precompute(kReferenceSteps[index], projectionVector);
   timeSideBySide(
       state, "frame",
       [] {

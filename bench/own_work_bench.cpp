@@ -10,16 +10,13 @@
 
 namespace {
 
-constexpr int kSteps[kMeridianStepCount] = {1,  2,  3,  4,  5,  6,  8,  9,  10, 12, 15,
-                                            18, 20, 24, 30, 36, 40, 45, 60, 72, 90, 120};
-
 void ownWork(benchmark::State& state) {
   const int index = static_cast<int>(state.range(0));
   meridianStepIndex = index;
   projectionVector.set(0.5F, 0.5F, 0.5F, 1.0F);
   timeSideBySide(
       state, "tabled", [] { drawHypersphere(); }, "nineTrig",
-      [index] { drawHypersphereNineTrigPerVertex(kSteps[index], projectionVector); });
+      [index] { drawHypersphereNineTrigPerVertex(kReferenceSteps[index], projectionVector); });
   benchmark::DoNotOptimize(nullGlSink());
 }
 

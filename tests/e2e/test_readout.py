@@ -3,9 +3,8 @@ it once the axes are hidden."""
 
 import unittest
 
-from xsession import BLUE, GREEN, MAGENTA, RED, project, viewer
+from xsession import BLUE, GREEN, MAGENTA, RED, RESET_EYE, project, viewer
 
-RESET_EYE = (-1.6, 5.0, 2.0)
 Q = (-1.5, -1.5, -1.5)  # the image of (0, 0, 0, 3) at the initial projection vector
 
 

@@ -3,8 +3,8 @@
 import os
 import unittest
 
-from xsession import (BLACK, BLUE, GREEN, MAGENTA, RED, WHITE, GRID_GREY, HEIGHT, WIDTH, project,
-                      viewer)
+from xsession import (BLACK, BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, RESET_EYE, WHITE, WIDTH,
+                      project, viewer)
 
 FIRST_FRAME = [
     "           Start Draw           ",
@@ -16,7 +16,6 @@ FIRST_FRAME = [
     "-----------End Draw-----------",
     "==============================",
 ]
-RESET_EYE = (-1.6, 5.0, 2.0)
 
 
 class FirstFrame(unittest.TestCase):

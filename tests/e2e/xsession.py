@@ -21,6 +21,7 @@ END_RULE = "-----------End Draw-----------"
 CLOSING_RULE = "=============================="
 WINDOW_X, WINDOW_Y = 100, 150
 WIDTH, HEIGHT = 800, 600
+RESET_EYE = (-1.6, 5.0, 2.0)  # the camera's eye at start-up
 SANITIZER_REPORT = "Sanitizer"
 
 
