@@ -6,11 +6,9 @@ include(GNUInstallDirs)
 if(ORVANTA_COORDINATE_ORDER STREQUAL "alternate")
   set(orvanta_package orvanta-alternate)
   set(orvanta_other_package orvanta)
-  set(orvanta_build_words "alternate build: meridians from the pole (0, 0, 0, 1)")
 else()
   set(orvanta_package orvanta)
   set(orvanta_other_package orvanta-alternate)
-  set(orvanta_build_words "primary build: meridians from the pole (0, 0, 1, 0)")
 endif()
 
 # Debian keeps changelogs compressed, without timestamps; the manual page is compressed the same
@@ -61,6 +59,6 @@ set(CPACK_PACKAGE_DESCRIPTION
 three angles, projects it into space along a projection vector nudged with the\n\
 keyboard and draws the wireframe in perspective with an orbit camera. Every\n\
 redraw writes a plain-text report to standard output.\n\
-This is the ${orvanta_build_words}.")
+This is the ${ORVANTA_BUILD_DESCRIPTION}.")
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual_page.cmake)
 include(CPack)

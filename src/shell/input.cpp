@@ -58,6 +58,13 @@ const std::array<KeyBinding, 16> kKeyBindings = {{
     {"xX", "show or hide the grid", [] { camera.showGrid = toggled(camera.showGrid); }},
 }};
 
+const std::array<MouseBinding, 3> kMouseBindings = {{
+    {"left drag", "orbit the camera about the point looked at"},
+    {"middle drag", "pan the camera in steps of 0.1 along the world x and y axes"},
+    {"right drag",
+     "zoom: up moves toward the point looked at, one percent of the distance per pixel"},
+}};
+
 void onMouse(int button, int /*state*/, int x, int y) {
   // A release updates the mode and position just as a press does.
   lastMouseX = x;

@@ -11,6 +11,14 @@ struct KeyBinding {
 
 extern const std::array<KeyBinding, 16> kKeyBindings;
 
+struct MouseBinding {
+  const char* drag;    // the button held, as the README and the manual page name the drag
+  const char* action;  // what the drag does to the camera
+};
+
+// What onMotion does with each button; the help text, the README and the manual page list it.
+extern const std::array<MouseBinding, 3> kMouseBindings;
+
 // Records the button and position of a press or release; never redraws.
 void onMouse(int button, int state, int x, int y);
 

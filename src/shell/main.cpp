@@ -7,9 +7,12 @@
 // Keys (either case): q/a w/s e/d r/f raise/lower the x, y, z, q components of the projection
 // vector by 0.1; o/l coarser/finer wireframe; . > and , < raise/lower the global step; v toggles
 // the hypersphere, b the component lines, c the axes with the marker and its report, x the grid.
-// The full table is kKeyBindings in input.cpp.
+// The full table is kKeyBindings in input.cpp. Options: --help, --version; the rest go to GLUT.
 #include <GL/glut.h>
 
+#include <iostream>
+
+#include "shell/command_line.h"
 #include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/viewer_state.h"
@@ -21,6 +24,11 @@ constexpr const char* kWindowTitle = "Quiltrane Vantorel (https://orvanta.exampl
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before glutInit, which would need a display first.
+  const int status = handleCommandLine(argc, argv, std::cout, std::cerr);
+  if (status != kStartViewer) {
+    return status;
+  }
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowSize(static_cast<int>(windowWidth), static_cast<int>(windowHeight));

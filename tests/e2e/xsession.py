@@ -30,6 +30,11 @@ def f32(value):
     return struct.unpack("f", struct.pack("f", value))[0]
 
 
+def command(*args, binary=None):
+    """The command line that starts the viewer binary with args."""
+    return [binary or os.environ["ORVANTA_BINARY"], *args]
+
+
 class XServer:
     """Xvfb on a free display, with software GL; stopped on exit."""
 
@@ -71,7 +76,8 @@ class Viewer:
         self.lines = []
         self.stderr = []
         self._changed = threading.Condition()
-        self.process = subprocess.Popen([binary, *args], env=dict(server.env, **(env or {})),
+        self.process = subprocess.Popen(command(*args, binary=binary),
+                                        env=dict(server.env, **(env or {})),
                                         stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self._readers = [threading.Thread(target=self._read, args=(self.process.stdout, self.lines),
@@ -323,11 +329,11 @@ def project(point, eye, center=(0.0, 0.0, 0.0), up=(0.0, 1.0, 0.0)):
 
 
 @contextlib.contextmanager
-def viewer(binary=None, args=(), env=None):
-    """An X server with the viewer started in it and focused."""
-    binary = binary or os.environ["ORVANTA_BINARY"]
-    with XServer() as server, Viewer(server, binary, args, env=env) as running:
-        yield running
+def viewer(binary=None, args=(), env=None, server=None):
+    """The viewer started and focused in server, or in an X server of its own."""
+    with contextlib.ExitStack() as stack:
+        server = server or stack.enter_context(XServer())
+        yield stack.enter_context(Viewer(server, binary, args, env=env))
 
 
 def main():

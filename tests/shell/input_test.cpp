@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/command_line.h"
 #include "shell/input.h"
 #include "shell/viewer_state.h"
 #include "support/gl_recorder.h"
@@ -245,62 +246,81 @@ TEST_F(Input, EveryMotionEventAndKeyMakesExactlyOneFrame) {
   EXPECT_EQ(report.size(), 50U * 8);
 }
 
-// The manual page's KEYS section lists the same bindings, as ".B keys" then the action.
-TEST(KeyBindings, ManualPageListsExactlyTheCodesTable) {
-  std::ifstream page(ORVANTA_SOURCE_DIR "/packaging/orvanta.1");
-  ASSERT_TRUE(page.is_open());
-  Lines entries;
-  bool inKeys = false;
-  for (std::string line; std::getline(page, line);) {
-    if (line.rfind(".SH", 0) == 0) {
-      inKeys = line == ".SH KEYS";
-    } else if (inKeys && line.rfind(".B ", 0) == 0) {
-      std::string action;
-      std::getline(page, action);
-      entries.push_back(line.substr(3) + " | " + action);
-    }
+// The README, the manual page and --help list the code's mouse and key tables, row for row, each
+// row reduced here to "left drag | action" or "q Q | action".
+Lines bindingRows() {
+  Lines rows;
+  for (const MouseBinding& binding : kMouseBindings) {
+    rows.push_back(std::string(binding.drag) + " | " + binding.action);
   }
-  Lines expected;
   for (const KeyBinding& binding : kKeyBindings) {
     std::string keys;
     for (const char* k = binding.keys; *k != '\0'; ++k) {
       keys += (keys.empty() ? "" : " ") + std::string(1, *k);
     }
-    expected.push_back(keys + " | " + binding.action);
+    rows.push_back(keys + " | " + binding.action);
   }
-  EXPECT_EQ(entries, expected);
+  return rows;
 }
 
-// The README's keys table is the same table as the code's.
-TEST(KeyBindings, ReadmeListsExactlyTheCodesTable) {
+TEST(Bindings, ManualPageListsExactlyTheCodesTables) {
+  std::ifstream page(ORVANTA_SOURCE_DIR "/packaging/orvanta.1");
+  ASSERT_TRUE(page.is_open());
+  Lines rows;
+  bool inBindings = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind(".SH", 0) == 0) {
+      inBindings = line == ".SH MOUSE" || line == ".SH KEYS";
+    } else if (inBindings && line.rfind(".B ", 0) == 0) {
+      std::string action;
+      std::getline(page, action);
+      rows.push_back(line.substr(3) + " | " + action);
+    }
+  }
+  EXPECT_EQ(rows, bindingRows());
+}
+
+TEST(Bindings, ReadmeListsExactlyTheCodesTables) {
   std::ifstream readme(ORVANTA_SOURCE_DIR "/README.md");
   ASSERT_TRUE(readme.is_open());
   Lines rows;
   bool inTable = false;
   for (std::string line; std::getline(readme, line);) {
-    if (line == "| Keys | Action |") {
+    if (line == "| Mouse | Action |" || line == "| Keys | Action |") {
       inTable = true;
       std::getline(readme, line);  // the separator row
       continue;
     }
+    if (inTable && (line.empty() || line[0] != '|')) {
+      inTable = false;
+    }
     if (inTable) {
-      if (line.empty() || line[0] != '|') {
-        break;
-      }
-      rows.push_back(line);
+      // "| `q` `Q` | action |" becomes "q Q | action".
+      line.erase(std::remove(line.begin(), line.end(), '`'), line.end());
+      rows.push_back(line.substr(2, line.size() - 4));
     }
   }
-  Lines expected;
-  for (const KeyBinding& binding : kKeyBindings) {
-    std::ostringstream row;
-    row << "|";
-    for (const char* k = binding.keys; *k != '\0'; ++k) {
-      row << " `" << *k << "`";
+  EXPECT_EQ(rows, bindingRows());
+}
+
+TEST(Bindings, HelpListsExactlyTheCodesTables) {
+  std::ostringstream help;
+  writeUsage(help);
+  std::istringstream text(help.str());
+  Lines rows;
+  bool inBindings = false;
+  for (std::string line; std::getline(text, line);) {
+    if (line == "Mouse:" || line.rfind("Keys (", 0) == 0) {
+      inBindings = true;
+    } else if (line.empty()) {
+      inBindings = false;
+    } else if (inBindings) {
+      // "  q Q                raise ...": the bindings in the first column, the action after.
+      const std::size_t action = line.find_first_not_of(' ', line.find("  ", 2));
+      rows.push_back(line.substr(2, line.find("  ", 2) - 2) + " | " + line.substr(action));
     }
-    row << " | " << binding.action << " |";
-    expected.push_back(row.str());
   }
-  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(rows, bindingRows());
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// The program's own options: --help, --version and the error for an unknown one. Every other
+// argument is left for glutInit exactly as given.
+#include "shell/command_line.h"
+
+#include <array>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "shell/input.h"
+
+namespace {
+
+constexpr const char* kProgram = "orvanta";
+constexpr const char* kVersion = ORVANTA_VERSION;
+constexpr const char* kBuild = ORVANTA_BUILD;
+constexpr std::size_t kColumn = 21;  // where the second column of the usage text starts
+
+struct GlutOption {
+  const char* usage;
+  const char* meaning;
+  bool takesValue;  // the next argument is the option's value, never one of ours
+};
+
+// What freeglut's glutInit takes from the command line.
+constexpr std::array<GlutOption, 7> kGlutOptions = {{
+    {"-display NAME", "open the window on the X server NAME (X11 only)", true},
+    {"-geometry WxH+X+Y", "read by GLUT; the window still opens 800x600 at 100,150", true},
+    {"-direct", "insist on direct rendering (X11 only)", false},
+    {"-indirect", "insist on indirect rendering (X11 only)", false},
+    {"-iconic", "start with the window iconified", false},
+    {"-gldebug", "report OpenGL errors after each frame", false},
+    {"-sync", "make X calls synchronous (X11 only)", false},
+}};
+
+void writeRow(std::ostream& out, const std::string& left, const char* right) {
+  out << "  " << left;
+  const std::size_t used = left.size() + 2;
+  out << std::string(used < kColumn ? kColumn - used : 1, ' ') << right << '\n';
+}
+
+bool takesValue(const char* argument) {
+  for (const GlutOption& option : kGlutOptions) {
+    const char* end = std::strchr(option.usage, ' ');
+    const auto length = static_cast<std::size_t>(end - option.usage);
+    if (option.takesValue && std::strlen(argument) == length &&
+        std::strncmp(argument, option.usage, length) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void writeUsage(std::ostream& out) {
+  out << "Usage: " << kProgram << " [--help | --version] [GLUT OPTION...]\n"
+      << "Orvanta, an interactive viewer of the four-dimensional unit hypersphere: it projects\n"
+      << "the hypersphere into space along a projection vector that the keys nudge and draws\n"
+      << "the wireframe with an orbit camera. Every redraw writes a report to standard output.\n"
+      << "\nOptions:\n";
+  writeRow(out, "-h, --help", "print this help and exit");
+  writeRow(out, "--version", "print the version and the build and exit");
+  out << "\nEvery other argument goes to GLUT unchanged; GLUT takes:\n";
+  for (const GlutOption& option : kGlutOptions) {
+    writeRow(out, option.usage, option.meaning);
+  }
+  out << "\nMouse:\n";
+  for (const MouseBinding& binding : kMouseBindings) {
+    writeRow(out, binding.drag, binding.action);
+  }
+  out << "\nKeys (letters act alike in either case; every other key changes nothing and "
+         "redraws):\n";
+  for (const KeyBinding& binding : kKeyBindings) {
+    std::string keys;
+    for (const char* k = binding.keys; *k != '\0'; ++k) {
+      keys += (keys.empty() ? "" : " ") + std::string(1, *k);
+    }
+    writeRow(out, keys, binding.action);
+  }
+  out << "\nExit status: 0 after --help or --version and when the window is closed, 1 when GLUT\n"
+      << "cannot open the display, 2 on an unknown option.\n";
+}
+
+int handleCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+      writeUsage(out);
+      out.flush();
+      return 0;
+    }
+    if (std::strcmp(argument, "--version") == 0) {
+      out << kProgram << ' ' << kVersion << '\n' << kBuild << '\n';
+      out.flush();
+      return 0;
+    }
+    if (std::strncmp(argument, "--", 2) == 0) {
+      err << kProgram << ": unknown option '" << argument << "' (try '" << kProgram
+          << " --help')\n";
+      err.flush();
+      return 2;
+    }
+    if (takesValue(argument)) {
+      ++i;  // a display name or geometry, whatever it looks like
+    }
+  }
+  return kStartViewer;
+}

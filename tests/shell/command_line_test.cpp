@@ -1,0 +1,59 @@
+// The program's own options, decided before GLUT: what each command line answers, on which
+// stream, with which status.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+
+namespace {
+
+struct Case {
+  std::vector<const char*> arguments;  // after the program name
+  int status;
+  const char* outStart;  // what standard output starts with ("" for nothing)
+  const char* err;
+};
+
+TEST(CommandLine, DecidesEachArgumentListBeforeGlut) {
+  const std::string version = "orvanta " ORVANTA_VERSION "\n";
+  const Case cases[] = {
+      {{}, kStartViewer, "", ""},
+      {{"-display", ":3", "-sync", "-iconic"}, kStartViewer, "", ""},
+      {{"--help"}, 0, "Usage: orvanta ", ""},
+      {{"-h"}, 0, "Usage: orvanta ", ""},
+      {{"-sync", "--version", "--foo"}, 0, version.c_str(), ""},
+      {{"--help", "--foo"}, 0, "Usage: orvanta ", ""},
+      {{"--foo"}, 2, "", "orvanta: unknown option '--foo' (try 'orvanta --help')\n"},
+      {{"--", "--help"}, 2, "", "orvanta: unknown option '--' (try 'orvanta --help')\n"},
+      {{"--versions"}, 2, "", "orvanta: unknown option '--versions' (try 'orvanta --help')\n"},
+      {{"-help"}, kStartViewer, "", ""},  // one dash: GLUT's to ignore, as it always was
+      // The value of -display or -geometry is GLUT's, whatever it looks like.
+      {{"-display", "--help"}, kStartViewer, "", ""},
+      {{"-geometry", "--foo", "-h"}, 0, "Usage: orvanta ", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"orvanta"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = handleCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+    const std::string shown = argv.size() > 1 ? argv[1] : "(none)";
+    EXPECT_EQ(status, c.status) << shown;
+    EXPECT_EQ(out.str().rfind(c.outStart, 0), 0U) << shown << ": " << out.str();
+    EXPECT_EQ(out.str().empty(), std::string(c.outStart).empty()) << shown;
+    EXPECT_EQ(err.str(), c.err) << shown;
+  }
+}
+
+TEST(CommandLine, VersionNamesTheBuildsCoordinateOrder) {
+  const char* argv[] = {"orvanta", "--version"};
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(handleCommandLine(2, argv, out, err), 0);
+  EXPECT_EQ(out.str(), "orvanta " ORVANTA_VERSION "\n" ORVANTA_BUILD "\n");
+}
+
+}  // namespace
