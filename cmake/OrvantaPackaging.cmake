@@ -2,6 +2,7 @@
 # orvanta-alternate from the alternate build. Both install /usr/bin/orvanta, so each conflicts
 # with and replaces the other.
 include(GNUInstallDirs)
+set(ORVANTA_APP_ID example.orvanta.Orvanta)  # reverse DNS of the homepage, orvanta.example
 
 if(ORVANTA_COORDINATE_ORDER STREQUAL "alternate")
   set(orvanta_package orvanta-alternate)
@@ -26,6 +27,15 @@ install(TARGETS orvanta RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/orvanta.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/orvanta.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${ORVANTA_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size IN LISTS ORVANTA_ICON_SIZES)
+  install(FILES ${PROJECT_BINARY_DIR}/icons/${size}x${size}/orvanta.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+set(ORVANTA_METAINFO ${PROJECT_BINARY_DIR}/packaging/${ORVANTA_APP_ID}.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/${ORVANTA_APP_ID}.metainfo.xml.in ${ORVANTA_METAINFO}
+               @ONLY)
+install(FILES ${ORVANTA_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${orvanta_package}
         RENAME copyright)
 install(FILES ${orvanta_changelog_gz} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${orvanta_package})

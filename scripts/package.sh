@@ -9,6 +9,6 @@ scripts/ensure-packages.sh
 for build in release:primary alternate:alternate; do
   preset=${build%%:*}
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target orvanta orvanta_docs -j "$(nproc)" >/dev/null
+  cmake --build --preset "$preset" --target orvanta orvanta_docs orvanta_icons -j "$(nproc)" >/dev/null
   (cd "build/${build#*:}" && cpack --config CPackConfig.cmake 2>&1 | grep -E '^CPack: - package:')
 done

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstring>
 #include <ostream>
-#include <string>
 
 #include "shell/input.h"
 
@@ -33,10 +32,17 @@ constexpr std::array<GlutOption, 7> kGlutOptions = {{
     {"-sync", "make X calls synchronous (X11 only)", false},
 }};
 
-void writeRow(std::ostream& out, const std::string& left, const char* right) {
+// Ends a row whose first column took used characters, the two-blank indent included.
+void writeAction(std::ostream& out, std::size_t used, const char* action) {
+  for (std::size_t n = used; n < kColumn || n == used; ++n) {
+    out << ' ';
+  }
+  out << action << '\n';
+}
+
+void writeRow(std::ostream& out, const char* left, const char* action) {
   out << "  " << left;
-  const std::size_t used = left.size() + 2;
-  out << std::string(used < kColumn ? kColumn - used : 1, ' ') << right << '\n';
+  writeAction(out, 2 + std::strlen(left), action);
 }
 
 bool takesValue(const char* argument) {
@@ -72,11 +78,13 @@ void writeUsage(std::ostream& out) {
   out << "\nKeys (letters act alike in either case; every other key changes nothing and "
          "redraws):\n";
   for (const KeyBinding& binding : kKeyBindings) {
-    std::string keys;
-    for (const char* k = binding.keys; *k != '\0'; ++k) {
-      keys += (keys.empty() ? "" : " ") + std::string(1, *k);
+    // "q Q": each key of the binding, one blank between them.
+    out << ' ';
+    std::size_t used = 1;
+    for (const char* k = binding.keys; *k != '\0'; ++k, used += 2) {
+      out << ' ' << *k;
     }
-    writeRow(out, keys, binding.action);
+    writeAction(out, used, binding.action);
   }
   out << "\nExit status: 0 after --help or --version and when the window is closed, 1 when GLUT\n"
       << "cannot open the display, 2 on an unknown option.\n";

@@ -40,7 +40,12 @@ class Package(unittest.TestCase):
         self.assertEqual(files, sorted([
             "./usr/bin/orvanta", "./usr/share/applications/orvanta.desktop",
             f"./usr/share/doc/{NAME}/changelog.gz", f"./usr/share/doc/{NAME}/copyright",
-            "./usr/share/man/man1/orvanta.1.gz"]))
+            "./usr/share/man/man1/orvanta.1.gz",
+            "./usr/share/metainfo/example.orvanta.Orvanta.metainfo.xml",
+            "./usr/share/icons/hicolor/scalable/apps/orvanta.svg",
+            "./usr/share/icons/hicolor/48x48/apps/orvanta.png",
+            "./usr/share/icons/hicolor/128x128/apps/orvanta.png",
+            "./usr/share/icons/hicolor/256x256/apps/orvanta.png"]))
 
     def test_control_fields(self):
         def field(name):
@@ -53,10 +58,11 @@ class Package(unittest.TestCase):
         for library in ("libc6", "libglut3.12", "libstdc++6"):
             self.assertIn(library, depends)  # found by dpkg-shlibdeps from the binary
 
-    def test_lintian_reports_no_errors(self):
-        result = run("lintian", "--fail-on", "error", PACKAGE, check=False)
+    def test_lintian_reports_no_errors_or_warnings(self):
+        # Among them its checks of the icons, the desktop entry and the AppStream metadata.
+        result = run("lintian", "--fail-on", "error,warning", PACKAGE, check=False)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertNotRegex(result.stdout, r"(?m)^E: ")
+        self.assertNotRegex(result.stdout, r"(?m)^[EW]: ")
 
     def test_unpacked_binary_shows_its_first_frame(self):
         with tempfile.TemporaryDirectory() as root:

@@ -48,6 +48,18 @@ TEST(OrbitCamera, DistanceSumsSquaresAsFloatsThenRootsInDouble) {
   EXPECT_EQ(camera.distance(), 0.0F);
 }
 
+// From this eye d.x^2 + d.y^2 = 17.41 is no float: stored as one (17.4099998) the distance is the
+// float below the one that the sum kept in double gives, and rotate carries it into the eye.
+TEST(OrbitCamera, DistanceRoundsThePartialSumToAFloat) {
+  OrbitCamera camera = resetCamera();
+  camera.eye.set(-3.0F, -2.9F, 0.8F);
+  EXPECT_EQ(camera.distance(), 0x1.0fe7e6p+2F);  // 4.24852896, not 4.24852943
+  camera.rotate(0.0F, 0.0F);
+  EXPECT_EQ(camera.eye.x, -0x1.22550ap+0F);
+  EXPECT_EQ(camera.eye.y, 0x1.e4a624p+1F);
+  EXPECT_EQ(camera.eye.z, 0x1.8edd72p+0F);
+}
+
 TEST(OrbitCamera, RotateZeroAfterResetMovesEyeOntoTheAngles) {
   OrbitCamera camera = resetCamera();
   const float r = camera.distance();

@@ -56,6 +56,19 @@ class FirstFrame(unittest.TestCase):
             x, y = project(tip, RESET_EYE)
             self.assertTrue(self.image.near(x, y, colour, radius=3), tip)
 
+    def test_axes_in_front_of_the_wireframe_hide_it(self):
+        # The wireframe is drawn after the axes; only the depth test keeps it from painting over
+        # the stretches of the y and z axes that lie in front of it. Sampled along the axes inside
+        # the wireframe, 41 and 24 of 46 points keep their colour; with no depth test, 27 and 7.
+        for axis, colour, at_least in ((1, GREEN, 36), (2, BLUE, 18)):
+            shown = 0
+            for k in range(46):
+                point = [0.0, 0.0, 0.0]
+                point[axis] = 0.1 + 0.02 * k
+                x, y = project(point, RESET_EYE)
+                shown += colour(self.image.pixel(round(x), round(y)))
+            self.assertGreaterEqual(shown, at_least, f"axis {axis}")
+
     def test_marker_sits_where_the_reference_point_projects(self):
         x, y = project((-1.5, -1.5, -1.5), RESET_EYE)
         self.assertTrue(self.image.near(x, y, MAGENTA, radius=2), (x, y))

@@ -1,0 +1,24 @@
+# The application icon: packaging/orvanta.svg, rendered at build time to the PNG sizes the icon
+# theme wants. ORVANTA_ICON_PNGS lists the renderings, ORVANTA_ICON_SIZES their sizes.
+find_program(ORVANTA_RSVG_CONVERT rsvg-convert)
+if(NOT ORVANTA_RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert is missing: it renders the icon (Debian package librsvg2-bin; "
+                      "scripts/ensure-packages.sh installs it)")
+endif()
+
+set(ORVANTA_ICON_SVG ${PROJECT_SOURCE_DIR}/packaging/orvanta.svg)
+set(ORVANTA_ICON_SIZES 48 128 256)
+set(ORVANTA_ICON_PNGS)
+foreach(size IN LISTS ORVANTA_ICON_SIZES)
+  set(png ${PROJECT_BINARY_DIR}/icons/${size}x${size}/orvanta.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/${size}x${size}
+    COMMAND ${ORVANTA_RSVG_CONVERT} --width ${size} --height ${size} --output ${png}
+            ${ORVANTA_ICON_SVG}
+    DEPENDS ${ORVANTA_ICON_SVG}
+    COMMENT "Rendering the ${size}x${size} icon"
+    VERBATIM)
+  list(APPEND ORVANTA_ICON_PNGS ${png})
+endforeach()
+add_custom_target(orvanta_icons ALL DEPENDS ${ORVANTA_ICON_PNGS})
