@@ -2,6 +2,7 @@
 // argument is left for glutInit exactly as given.
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <ostream>
@@ -46,15 +47,14 @@ void writeRow(std::ostream& out, const char* left, const char* action) {
 }
 
 bool takesValue(const char* argument) {
-  for (const GlutOption& option : kGlutOptions) {
-    const char* end = std::strchr(option.usage, ' ');
-    const auto length = static_cast<std::size_t>(end - option.usage);
-    if (option.takesValue && std::strlen(argument) == length &&
-        std::strncmp(argument, option.usage, length) == 0) {
-      return true;
+  return std::any_of(kGlutOptions.begin(), kGlutOptions.end(), [argument](const GlutOption& o) {
+    if (!o.takesValue) {
+      return false;
     }
-  }
-  return false;
+    // The option's name is its usage up to the blank before the value.
+    const auto length = static_cast<std::size_t>(std::strchr(o.usage, ' ') - o.usage);
+    return std::strlen(argument) == length && std::strncmp(argument, o.usage, length) == 0;
+  });
 }
 
 }  // namespace
