@@ -15,7 +15,7 @@ if(ORVANTA_SANITIZE)
   set(orvanta_sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
   target_compile_options(orvanta_flags INTERFACE ${orvanta_sanitizers} -fno-omit-frame-pointer)
   target_link_options(orvanta_flags INTERFACE ${orvanta_sanitizers})
-else()
+elseif(NOT WIN32)
   # Debian's hardening for the optimised builds (fortification needs optimisation).
   set(orvanta_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
   target_compile_options(orvanta_flags INTERFACE

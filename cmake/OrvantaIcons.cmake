@@ -22,3 +22,32 @@ foreach(size IN LISTS ORVANTA_ICON_SIZES)
   list(APPEND ORVANTA_ICON_PNGS ${png})
 endforeach()
 add_custom_target(orvanta_icons ALL DEPENDS ${ORVANTA_ICON_PNGS})
+
+if(WIN32)
+  # The .exe's icon: the same picture at the sizes Windows shows, in one .ico.
+  find_program(ORVANTA_IMAGEMAGICK_CONVERT convert)
+  if(NOT ORVANTA_IMAGEMAGICK_CONVERT)
+    message(FATAL_ERROR "ImageMagick's convert is missing: it makes the Windows icon (Debian "
+                        "package imagemagick; scripts/ensure-packages.sh installs it)")
+  endif()
+  set(ORVANTA_ICON_ICO ${PROJECT_BINARY_DIR}/icons/orvanta.ico)
+  set(orvanta_ico_pngs)
+  foreach(size 16 24 32 48 64 128 256)
+    set(png ${PROJECT_BINARY_DIR}/icons/ico/orvanta-${size}.png)
+    add_custom_command(
+      OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/ico
+      COMMAND ${ORVANTA_RSVG_CONVERT} --width ${size} --height ${size} --output ${png}
+              ${ORVANTA_ICON_SVG}
+      DEPENDS ${ORVANTA_ICON_SVG}
+      VERBATIM)
+    list(APPEND orvanta_ico_pngs ${png})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${ORVANTA_ICON_ICO}
+    COMMAND ${ORVANTA_IMAGEMAGICK_CONVERT} ${orvanta_ico_pngs} ${ORVANTA_ICON_ICO}
+    DEPENDS ${orvanta_ico_pngs}
+    COMMENT "Making the Windows icon"
+    VERBATIM)
+  add_custom_target(orvanta_windows_icon DEPENDS ${ORVANTA_ICON_ICO})
+endif()

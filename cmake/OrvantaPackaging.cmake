@@ -1,6 +1,6 @@
-# Installation and the Debian package of this build: orvanta from the primary build,
-# orvanta-alternate from the alternate build. Both install /usr/bin/orvanta, so each conflicts
-# with and replaces the other.
+# Installation and the package of this build: orvanta from the primary build, orvanta-alternate
+# from the alternate build. On Linux a Debian package (both install /usr/bin/orvanta, so each
+# conflicts with and replaces the other); on Windows a ZIP archive.
 include(GNUInstallDirs)
 set(ORVANTA_APP_ID example.orvanta.Orvanta)  # reverse DNS of the homepage, orvanta.example
 
@@ -10,6 +10,36 @@ if(ORVANTA_COORDINATE_ORDER STREQUAL "alternate")
 else()
   set(orvanta_package orvanta)
   set(orvanta_other_package orvanta-alternate)
+endif()
+
+set(ORVANTA_PACKAGE_DIRECTORY ${PROJECT_SOURCE_DIR}/build/packages CACHE PATH
+    "Where cpack writes the packages of both builds")
+set(CPACK_PACKAGE_NAME ${orvanta_package})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Orvanta")
+set(CPACK_PACKAGE_DIRECTORY ${ORVANTA_PACKAGE_DIRECTORY})
+
+if(WIN32)
+  # orvanta.exe, LICENSE and README.txt in one folder. README.txt carries the program's own
+  # --help, so its keys and mouse table is the code's.
+  set(orvanta_readme ${PROJECT_BINARY_DIR}/packaging/README.txt)
+  add_custom_command(
+    OUTPUT ${orvanta_readme}
+    COMMAND ${CMAKE_COMMAND} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
+            -DPROGRAM=$<TARGET_FILE:orvanta> -DINTRO=${PROJECT_SOURCE_DIR}/packaging/README-windows.txt
+            -DOUTPUT=${orvanta_readme} -P ${PROJECT_SOURCE_DIR}/cmake/windows_readme.cmake
+    DEPENDS orvanta ${PROJECT_SOURCE_DIR}/packaging/README-windows.txt
+            ${PROJECT_SOURCE_DIR}/cmake/windows_readme.cmake
+    COMMENT "Writing README.txt for the Windows archive"
+    VERBATIM)
+  add_custom_target(orvanta_docs ALL DEPENDS ${orvanta_readme})
+  install(TARGETS orvanta RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${orvanta_readme} DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${orvanta_package}-${PROJECT_VERSION}-windows-x86_64)
+  set(ORVANTA_PACKAGE_FILE ${ORVANTA_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.zip)
+  include(CPack)
+  return()
 endif()
 
 # Debian keeps changelogs compressed, without timestamps; the manual page is compressed the same
@@ -41,14 +71,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}
 install(FILES ${orvanta_changelog_gz} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${orvanta_package})
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME ${orvanta_package})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Orvanta developers <dev@orvanta.example>")
-set(CPACK_PACKAGE_VENDOR "Orvanta")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(ORVANTA_PACKAGE_DIRECTORY ${PROJECT_SOURCE_DIR}/build/packages CACHE PATH
-    "Where cpack writes the Debian packages of both builds")
-set(CPACK_PACKAGE_DIRECTORY ${ORVANTA_PACKAGE_DIRECTORY})
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE orvanta_architecture
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(orvanta_deb_suffix ${PROJECT_VERSION}_${orvanta_architecture}.deb)

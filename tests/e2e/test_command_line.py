@@ -5,7 +5,7 @@ import os
 import subprocess
 import unittest
 
-from xsession import XServer, command, viewer
+from xsession import WINDOWS, XServer, command, private_wine_prefix, viewer
 
 VERSION = os.environ["ORVANTA_VERSION"]
 ORDER = os.environ["ORVANTA_COORDINATE_ORDER"]
@@ -19,8 +19,9 @@ def unknown(option):
 
 def run_without_display(*args):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    return subprocess.run(command(*args), env=env, capture_output=True, text=True, timeout=60,
-                          stdin=subprocess.DEVNULL)
+    with private_wine_prefix() as prefix:
+        return subprocess.run(command(*args), env=dict(env, **prefix), capture_output=True,
+                              text=True, timeout=60, stdin=subprocess.DEVNULL)
 
 
 class Options(unittest.TestCase):
@@ -48,18 +49,22 @@ class Options(unittest.TestCase):
                     self.assertEqual(result.stdout, out)
 
     def test_glut_options_still_reach_glut(self):
-        # An unreachable -display is GLUT's error, as before there were options of our own.
-        result = run_without_display("-display", ":2147")
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("failed to open display", result.stderr)
-        self.assertEqual(result.stdout, "")
-        # A reachable one opens the viewer there, with DISPLAY unset.
+        first_line = "Projection Vector (x,y,z,q) (0.5 , 0.5 , 0.5 , 1)"
         with XServer() as server:
-            with viewer(args=["-display", server.display, "-sync"], server=server,
-                        env={"DISPLAY": ""}) as running:
-                self.assertEqual(running.settle(1)[0][1],
-                                 "Projection Vector (x,y,z,q) (0.5 , 0.5 , 0.5 , 1)")
-
+            if WINDOWS:
+                # GLUT for Windows takes -display and its name, and ignores them.
+                args, env = ["-display", ":2147", "-gldebug"], {}
+            else:
+                # The viewer opens on the -display given, with DISPLAY unset.
+                args, env = ["-display", server.display, "-sync", "-gldebug"], {"DISPLAY": ""}
+            with viewer(args=args, server=server, env=env) as running:
+                self.assertEqual(running.settle(1)[0][1], first_line)
+        if not WINDOWS:
+            # An unreachable -display is GLUT's error, as before there were options of our own.
+            result = run_without_display("-display", ":2147")
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("failed to open display", result.stderr)
+            self.assertEqual(result.stdout, "")
 
 if __name__ == "__main__":
     unittest.main()

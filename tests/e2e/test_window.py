@@ -1,10 +1,14 @@
 """The real window under Xvfb: title, size, first frame's report and its pixels."""
 
 import os
+import subprocess
 import unittest
 
-from xsession import (BLACK, BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, RESET_EYE, WHITE, WIDTH,
-                      project, viewer)
+from xsession import (BLACK, BLUE, FRAME_LEFT, FRAME_TOP, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED,
+                      RESET_EYE, WHITE, WIDTH, WINDOW_X, WINDOW_Y, Image, project, viewer)
+
+README_PICTURE = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "docs", "images",
+                              os.environ["ORVANTA_COORDINATE_ORDER"] + ".png")
 
 FIRST_FRAME = [
     "           Start Draw           ",
@@ -34,11 +38,21 @@ class FirstFrame(unittest.TestCase):
         self.assertRegex(title, r"^Quiltrane Vantorel \(.+\)\. Release 1\.1$")
         self.assertEqual((geometry["Width"], geometry["Height"]), (WIDTH, HEIGHT))
         self.assertEqual((geometry["Absolute upper-left X"], geometry["Absolute upper-left Y"]),
-                         (100, 150))
+                         (WINDOW_X + FRAME_LEFT, WINDOW_Y + FRAME_TOP))
         self.assertEqual((self.image.width, self.image.height), (WIDTH, HEIGHT))
 
     def test_first_frame_report(self):
         self.assertEqual(self.viewer.frames()[0], FIRST_FRAME)
+
+    def test_first_frame_is_the_readme_picture_pixel_for_pixel(self):
+        # The README's pictures are this build's first frame (scripts/screenshots.sh), and the
+        # Windows build under Wine draws the very same pixels as the Linux build.
+        expected = Image(subprocess.run(["convert", README_PICTURE, "-depth", "8", "ppm:-"],
+                                        check=True, capture_output=True, timeout=60).stdout)
+        self.assertEqual((expected.width, expected.height), (self.image.width, self.image.height))
+        differing = sum(1 for a, b in zip(expected.pixels[0::3], self.image.pixels[0::3]) if a != b)
+        self.assertTrue(expected.pixels == self.image.pixels,
+                        f"{differing} red values differ from {README_PICTURE}")
 
     def test_white_background_and_black_wireframe(self):
         for corner in ((2, 2), (WIDTH - 3, 2), (2, HEIGHT - 3), (WIDTH - 3, HEIGHT - 3)):

@@ -4,14 +4,17 @@ input events through XTest (xdotool), the console report frame by frame, and the
 
 import contextlib
 import ctypes
+import shlex
 import ctypes.util
 import math
 import argparse
 import os
 import signal
 import struct
+import shutil
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -20,6 +23,10 @@ BANNER = "           Start Draw           "
 END_RULE = "-----------End Draw-----------"
 CLOSING_RULE = "=============================="
 WINDOW_X, WINDOW_Y = 100, 150
+# On Windows the position is the frame's, and the client area lies inside the borders and the
+# caption; these are the extents of Wine's default frame.
+WINDOWS = os.environ.get("ORVANTA_PLATFORM") == "windows"
+FRAME_LEFT, FRAME_TOP = (4, 23) if WINDOWS else (0, 0)
 WIDTH, HEIGHT = 800, 600
 RESET_EYE = (-1.6, 5.0, 2.0)  # the camera's eye at start-up
 SANITIZER_REPORT = "Sanitizer"
@@ -31,8 +38,31 @@ def f32(value):
 
 
 def command(*args, binary=None):
-    """The command line that starts the viewer binary with args."""
-    return [binary or os.environ["ORVANTA_BINARY"], *args]
+    """The command line that starts the viewer binary with args: through ORVANTA_LAUNCHER (Wine,
+    for a Windows build) when that is set."""
+    launcher = shlex.split(os.environ.get("ORVANTA_LAUNCHER", ""))
+    return [*launcher, binary or os.environ["ORVANTA_BINARY"], *args]
+
+
+@contextlib.contextmanager
+def private_wine_prefix():
+    """For a Windows build: environment that gives one run of the viewer a Wine prefix of its
+    own, hard-linked from the build's prefix (made once by wineboot), so that no wineserver or
+    Wine desktop is shared between runs on different X servers. Empty for a Linux build."""
+    if not WINDOWS:
+        yield {}
+        return
+    template = os.environ["ORVANTA_WINEPREFIX"]
+    if not os.path.exists(os.path.join(template, ".orvanta-ready")):
+        raise AssertionError(f"no Wine prefix at {template}: the wine.prefix test makes it")
+    run = tempfile.mkdtemp(prefix="wine-run-", dir=os.path.dirname(template))
+    try:
+        subprocess.run(["cp", "-al", template + "/.", run], check=True)
+        yield {"ORVANTA_WINEPREFIX": run}
+    finally:
+        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=run),
+                       capture_output=True, check=False)
+        shutil.rmtree(run, ignore_errors=True)
 
 
 class XServer:
@@ -76,8 +106,10 @@ class Viewer:
         self.lines = []
         self.stderr = []
         self._changed = threading.Condition()
+        self._prefix = private_wine_prefix()
+        prefix_env = self._prefix.__enter__()
         self.process = subprocess.Popen(command(*args, binary=binary),
-                                        env=dict(server.env, **(env or {})),
+                                        env=dict(server.env, **prefix_env, **(env or {})),
                                         stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self._readers = [threading.Thread(target=self._read, args=(self.process.stdout, self.lines),
@@ -88,6 +120,8 @@ class Viewer:
             reader.start()
         self.window = server.run("xdotool", "search", "--sync", "--onlyvisible", "--name",
                                  "^Quiltrane Vantorel").split()[0]
+        _, where = self.geometry()
+        self.origin = (where["Absolute upper-left X"], where["Absolute upper-left Y"])
         self._skipped = 0
         self.wait_frames(1)
         # No window manager runs, so nothing gives the window the focus but this.
@@ -167,7 +201,7 @@ class Viewer:
     def drag(self, button, points):
         """Presses button at the first point (window coordinates), moves through the rest and
         releases. Returns the number of motion events sent."""
-        screen = [(WINDOW_X + x, WINDOW_Y + y) for x, y in points]
+        screen = [(self.origin[0] + x, self.origin[1] + y) for x, y in points]
         args = ["mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown", str(button)]
         for x, y in screen[1:]:
             args += ["mousemove", str(x), str(y)]
@@ -207,6 +241,7 @@ class Viewer:
             reader.join(timeout=5)
         self.process.stdout.close()
         self.process.stderr.close()
+        self._prefix.__exit__(None, None, None)
         report = [line for line in self.stderr if SANITIZER_REPORT in line or "runtime error" in line]
         assert not report, "sanitizer report:\n" + "\n".join(self.stderr[-40:])
 

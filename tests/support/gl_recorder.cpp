@@ -157,3 +157,30 @@ void glutSwapBuffers() {
 }
 
 }  // extern "C"
+
+#ifdef _WIN32
+// The libraries under test call GL and GLU through the import tables of opengl32 and glu32, one
+// __imp_ pointer per entry point; here those pointers lead to the stand-in.
+#define ORVANTA_IMPORT_SLOT(name)           \
+  extern "C" {                              \
+  decltype(&(name)) __imp_##name = &(name); \
+  }
+ORVANTA_IMPORT_SLOT(glBegin)
+ORVANTA_IMPORT_SLOT(glEnd)
+ORVANTA_IMPORT_SLOT(glVertex3d)
+ORVANTA_IMPORT_SLOT(glColor3f)
+ORVANTA_IMPORT_SLOT(glLineWidth)
+ORVANTA_IMPORT_SLOT(glMatrixMode)
+ORVANTA_IMPORT_SLOT(glLoadIdentity)
+ORVANTA_IMPORT_SLOT(glPushMatrix)
+ORVANTA_IMPORT_SLOT(glPopMatrix)
+ORVANTA_IMPORT_SLOT(glTranslated)
+ORVANTA_IMPORT_SLOT(glRotated)
+ORVANTA_IMPORT_SLOT(glClear)
+ORVANTA_IMPORT_SLOT(glFlush)
+ORVANTA_IMPORT_SLOT(glEnable)
+ORVANTA_IMPORT_SLOT(glViewport)
+ORVANTA_IMPORT_SLOT(glClearColor)
+ORVANTA_IMPORT_SLOT(gluPerspective)
+ORVANTA_IMPORT_SLOT(gluLookAt)
+#endif

@@ -1,0 +1,11 @@
+# Writes the Windows archive's README.txt: INTRO, then the program's own --help (run through
+# EMULATOR), with Windows line ends.
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} --help OUTPUT_VARIABLE usage
+                ERROR_VARIABLE problem RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${PROGRAM} --help failed (${failed}):\n${problem}")
+endif()
+file(READ ${INTRO} intro)
+string(REPLACE "\r\n" "\n" usage "${usage}")
+string(REPLACE "\n" "\r\n" text "${intro}\n${usage}")
+file(WRITE ${OUTPUT} "${text}")

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine: scripts/wine-run.sh PROGRAM.exe [ARGUMENTS...]
+# The Wine prefix is ORVANTA_WINEPREFIX, or wine-prefix in the build folder above the program;
+# it is made once with wineboot, with Wine's downloads of Mono and Gecko turned off, so Wine
+# never reaches for the network. Says which step failed if Wine is missing or wineboot fails.
+set -euo pipefail
+
+program=${1:?"usage: wine-run.sh PROGRAM.exe [ARGUMENTS...]"}
+if ! command -v wine >/dev/null 2>&1; then
+  echo "wine-run: Wine is not installed (no 'wine' on PATH; Debian packages wine and wine64)" >&2
+  exit 127
+fi
+
+if [ -z "${ORVANTA_WINEPREFIX:-}" ]; then
+  # The nearest folder above the program that holds a CMakeCache.txt is its build folder.
+  dir=$(cd "$(dirname "$program")" && pwd)
+  while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do
+    dir=$(dirname "$dir")
+  done
+  [ "$dir" = / ] && dir=$(cd "$(dirname "$program")" && pwd)
+  ORVANTA_WINEPREFIX=$dir/wine-prefix
+fi
+export WINEPREFIX=$ORVANTA_WINEPREFIX
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+if [ ! -f "$WINEPREFIX/.orvanta-ready" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.orvanta-ready" ]; then
+      rm -rf "$WINEPREFIX"
+      if ! out=$(DISPLAY='' wineboot --init 2>&1); then
+        echo "wine-run: wineboot failed to make the Wine prefix $WINEPREFIX:" >&2
+        echo "$out" | tail -n 20 >&2
+        exit 125
+      fi
+      wineserver --wait || true
+      touch "$WINEPREFIX/.orvanta-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+
+exec wine "$@"
