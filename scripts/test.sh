@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release build of each coordinate order and the sanitizer
-# build (AddressSanitizer and UndefinedBehaviorSanitizer), and runs the whole test suite of each
-# with ctest. Exits non-zero on any failure.
+# Installs what is missing, builds the release build of each coordinate order, the sanitizer
+# build (AddressSanitizer and UndefinedBehaviorSanitizer) and the Windows build of each order
+# (MinGW-w64, tested under Wine), and runs the whole test suite of each with ctest. Exits non-zero
+# on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -10,12 +11,12 @@ jobs=$(nproc)
 scripts/ensure-packages.sh
 
 status=0
-for preset in release alternate sanitize; do
+for preset in release alternate sanitize windows windows-alternate; do
   echo "== $preset: configure and build" >&2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
-for preset in release alternate sanitize; do
+for preset in release alternate sanitize windows windows-alternate; do
   echo "== $preset: ctest" >&2
   ctest --preset "$preset" -j "$jobs" || status=1
 done

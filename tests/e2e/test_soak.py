@@ -8,7 +8,7 @@ import time
 import unittest
 
 from report_model import Model
-from xsession import BANNER, CLOSING_RULE, END_RULE, viewer
+from xsession import BANNER, CLOSING_RULE, END_RULE, WINDOWS, viewer
 
 EVENTS = int(os.environ.get("ORVANTA_SOAK_EVENTS", "2400"))
 BOUND = list("qQaAwWsSeEdDrRfFoOlLvVbBcCxX") + ["period", "greater", "comma", "less"]
@@ -56,12 +56,13 @@ class Session:
             key = self.rng.choice(UNBOUND)
         else:
             key = self.rng.choice(CONTROL)
-        return ["key", "--delay", "0", key], 1
+        return ("key", key), 1
 
     def drag(self):
-        button = self.rng.choice([1, 1, 2, 2, 3, 3, 4])
+        # On Windows a wheel button is never held (see Viewer.drag): no wheel drags there.
+        button = self.rng.choice([1, 1, 2, 2, 3, 3] + ([] if WINDOWS else [4]))
         start = (self.rng.randint(0, 799), self.rng.randint(0, 599))  # a drag starts inside
-        args = ["mousemove", *self.screen(start), "mousedown", str(button)]
+        points = [start]
         moves = self.rng.randint(1, 12)
         here = start
         for _ in range(moves):
@@ -71,28 +72,54 @@ class Session:
                          min(max(here[1] + self.rng.randint(-step, step), Y_RANGE[0]), Y_RANGE[1]))
                 if there != here:
                     break
-            args += ["mousemove", *self.screen(there)]
+            points.append(there)
             here = there
-        args += ["mouseup", str(button)]
-        return args, moves
-
-    @staticmethod
-    def screen(point):
-        return [str(100 + point[0]), str(150 + point[1])]
+        return ("drag", button, points), moves
 
     def click(self):
         """A press and release of the other wheel button: recorded by the mouse handler only.
         (Motion with X button 5 held does not reach GLUT's motion callback here.)"""
-        return ["mousedown", "5", "mouseup", "5"], 0
+        return ("click",), 0
 
     def batch(self, events):
-        args, made = [], 0
+        """Events that make the given number of frames, and that number."""
+        batch, made = [], 0
         while made < events:
             kind = self.rng.random()
-            more, frames = self.drag() if kind < 0.3 else self.click() if kind < 0.33 else self.key()
-            args += more
+            event, frames = self.drag() if kind < 0.3 else self.click() if kind < 0.33 else self.key()
+            batch.append(event)
             made += frames
-        return args, made
+        return batch, made
+
+
+def play(running, batch, frames):
+    """Sends the events, frames being the count of frames before them: on Linux all in one go; on
+    Windows, whose queue merges pointer moves, each on its own once the frames of the one before
+    have come."""
+    if WINDOWS:
+        for event in batch:
+            if event[0] == "key":
+                running.key(event[1])
+                frames += 1
+            elif event[0] == "drag":
+                frames += running.drag(event[1], event[2])
+            else:
+                running.xdotool("mousedown", "5", "mouseup", "5")
+            running.wait_frames(frames, timeout=60)
+        return
+    args = []
+    for event in batch:
+        if event[0] == "key":
+            args += ["key", "--delay", "0", event[1]]
+        elif event[0] == "drag":
+            screen = [(running.origin[0] + x, running.origin[1] + y) for x, y in event[2]]
+            args += ["mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown", str(event[1])]
+            for x, y in screen[1:]:
+                args += ["mousemove", str(x), str(y)]
+            args += ["mouseup", str(event[1])]
+        else:
+            args += ["mousedown", "5", "mouseup", "5"]
+    running.xdotool(*args)
 
 
 class Soak(unittest.TestCase):
@@ -110,8 +137,8 @@ class Soak(unittest.TestCase):
             frames = 1
             resident_at_200 = None
             while frames - 1 < EVENTS:
-                args, made = session.batch(min(40, EVENTS - (frames - 1)))
-                running.xdotool(*args)
+                batch, made = session.batch(min(40, EVENTS - (frames - 1)))
+                play(running, batch, frames)
                 frames += made
                 running.wait_frames(frames, timeout=60)
                 if resident_at_200 is None and frames - 1 >= 200:

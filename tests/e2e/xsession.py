@@ -123,6 +123,7 @@ class Viewer:
         _, where = self.geometry()
         self.origin = (where["Absolute upper-left X"], where["Absolute upper-left Y"])
         self._skipped = 0
+        self._hidden = []  # raw indexes of the frames of GLUT for Windows' release motions
         self.wait_frames(1)
         # No window manager runs, so nothing gives the window the focus but this.
         server.run("xdotool", "windowfocus", "--sync", self.window)
@@ -152,18 +153,18 @@ class Viewer:
 
     def frame_count(self):
         """Frames written since start-up, the start-up frame being the first."""
-        return self._closed_frames() - self._skipped
+        return self._closed_frames() - self._skipped - len(self._hidden)
 
     def wait_frames(self, count, timeout=30.0):
         """Waits until count complete frames have been written; returns them."""
         deadline = time.monotonic() + timeout
         with self._changed:
-            while self.lines.count(CLOSING_RULE) - self._skipped < count:
+            while self.lines.count(CLOSING_RULE) - self._skipped - len(self._hidden) < count:
                 left = deadline - time.monotonic()
                 if left <= 0 or self.process.poll() is not None and not self._readers[0].is_alive():
                     raise AssertionError(
                         f"waited for {count} frames, got "
-                        f"{self.lines.count(CLOSING_RULE) - self._skipped}; "
+                        f"{self.lines.count(CLOSING_RULE) - self._skipped - len(self._hidden)}; "
                         f"stderr: {self.stderr[-5:]}")
                 self._changed.wait(min(left, 0.5))
         return self.frames()
@@ -186,7 +187,7 @@ class Viewer:
             if line == CLOSING_RULE:
                 frames.append(current)
                 current = []
-        return frames[self._skipped:]
+        return [frame for n, frame in enumerate(frames) if n not in self._hidden][self._skipped:]
 
     def last_frame(self):
         return self.frames()[-1]
@@ -202,12 +203,52 @@ class Viewer:
         """Presses button at the first point (window coordinates), moves through the rest and
         releases. Returns the number of motion events sent."""
         screen = [(self.origin[0] + x, self.origin[1] + y) for x, y in points]
+        if WINDOWS and button > 3:
+            # A wheel button turns on Windows, it is never held: moving after it is plain pointer
+            # motion, which the viewer does not follow.
+            args = ["mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown", str(button)]
+            for x, y in screen[1:]:
+                args += ["mousemove", str(x), str(y)]
+            self.xdotool(*args, "mouseup", str(button))
+            return 0
+        if WINDOWS:
+            # Windows keeps only the latest pointer move in a queue: each move waits for its
+            # frame before the next is sent, so none are merged.
+            self.xdotool("mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown",
+                         str(button))
+            for x, y in screen[1:]:
+                count = self.frame_count()
+                self.xdotool("mousemove", str(x), str(y))
+                self.wait_frames(count + 1)
+            self._release_on_windows(button)
+            return len(points) - 1
         args = ["mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown", str(button)]
         for x, y in screen[1:]:
             args += ["mousemove", str(x), str(y)]
         args += ["mouseup", str(button)]
         self.xdotool(*args)
         return len(points) - 1
+
+    def _release_on_windows(self, button):
+        """Releases a button. At a release GLUT for Windows reports one more motion, at the
+        release point (its capture of the pointer ends), and the viewer draws a frame for it; a
+        frame that must change nothing. It is checked and then left out of the frames handed to
+        the tests, so the same tests hold on both platforms."""
+        before = self._closed_frames()
+        self.xdotool("mouseup", str(button))
+        deadline = time.monotonic() + 30.0
+        while self._closed_frames() == before:
+            assert time.monotonic() < deadline, "no frame for the release motion"
+            time.sleep(0.02)
+        with self._changed:
+            lines = list(self.lines)
+        ends = [n for n, line in enumerate(lines) if line == CLOSING_RULE]
+        release = lines[ends[-2] + 1:ends[-1] + 1]
+        previous = lines[(ends[-3] + 1 if len(ends) > 2 else 0):ends[-2] + 1]
+        # rotate(0, 0) may move the eye by a rounding step; all else stays as it was.
+        assert [l for l in release if not l.startswith("Eye")] == [
+            l for l in previous if not l.startswith("Eye")], (previous, release)
+        self._hidden.append(len(ends) - 1)
 
     def geometry(self):
         out = self.server.run("xwininfo", "-id", self.window)

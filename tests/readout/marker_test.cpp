@@ -109,7 +109,12 @@ TEST_F(Marker, FourthComponentPushedThroughZeroPrintsTheValuesThemselves) {
   projectionVector.q = 0.0F;
   EXPECT_EQ(draw()[1], "Q 3D Projection (x,y,z) (-inf , -inf , -inf)");
   projectionVector.set(0.0F, 0.5F, -0.5F, 0.0F);
+  // 0/0 has its sign bit set on x86-64; glibc prints that sign, MinGW's C runtime does not.
+#ifdef _WIN32
+  EXPECT_EQ(draw()[1], "Q 3D Projection (x,y,z) (nan , -inf , inf)");
+#else
   EXPECT_EQ(draw()[1], "Q 3D Projection (x,y,z) (-nan , -inf , inf)");
+#endif
 }
 
 }  // namespace
