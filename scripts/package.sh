@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Builds the Debian packages of both builds into build/packages/: orvanta (primary) and
 # orvanta-alternate. Each conflicts with and replaces the other.
+# scripts/package.sh --windows builds the Windows ZIP archives of both builds instead.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 scripts/ensure-packages.sh
-for build in release:primary alternate:alternate; do
+builds="release:primary alternate:alternate"
+if [ "${1:-}" = "--windows" ]; then
+  builds="windows:windows windows-alternate:windows-alternate"
+fi
+for build in $builds; do
   preset=${build%%:*}
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --target orvanta orvanta_docs orvanta_icons -j "$(nproc)" >/dev/null
