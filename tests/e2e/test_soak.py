@@ -112,11 +112,7 @@ def play(running, batch, frames):
         if event[0] == "key":
             args += ["key", "--delay", "0", event[1]]
         elif event[0] == "drag":
-            screen = [(running.origin[0] + x, running.origin[1] + y) for x, y in event[2]]
-            args += ["mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown", str(event[1])]
-            for x, y in screen[1:]:
-                args += ["mousemove", str(x), str(y)]
-            args += ["mouseup", str(event[1])]
+            args += running.drag_args(event[1], event[2])
         else:
             args += ["mousedown", "5", "mouseup", "5"]
     running.xdotool(*args)

@@ -159,12 +159,11 @@ class Viewer:
         """Waits until count complete frames have been written; returns them."""
         deadline = time.monotonic() + timeout
         with self._changed:
-            while self.lines.count(CLOSING_RULE) - self._skipped - len(self._hidden) < count:
+            while self.frame_count() < count:
                 left = deadline - time.monotonic()
                 if left <= 0 or self.process.poll() is not None and not self._readers[0].is_alive():
                     raise AssertionError(
-                        f"waited for {count} frames, got "
-                        f"{self.lines.count(CLOSING_RULE) - self._skipped - len(self._hidden)}; "
+                        f"waited for {count} frames, got {self.frame_count()}; "
                         f"stderr: {self.stderr[-5:]}")
                 self._changed.wait(min(left, 0.5))
         return self.frames()
@@ -202,18 +201,10 @@ class Viewer:
     def drag(self, button, points):
         """Presses button at the first point (window coordinates), moves through the rest and
         releases. Returns the number of motion events sent."""
-        screen = [(self.origin[0] + x, self.origin[1] + y) for x, y in points]
-        if WINDOWS and button > 3:
-            # A wheel button turns on Windows, it is never held: moving after it is plain pointer
-            # motion, which the viewer does not follow.
-            args = ["mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown", str(button)]
-            for x, y in screen[1:]:
-                args += ["mousemove", str(x), str(y)]
-            self.xdotool(*args, "mouseup", str(button))
-            return 0
-        if WINDOWS:
+        if WINDOWS and button <= 3:
             # Windows keeps only the latest pointer move in a queue: each move waits for its
             # frame before the next is sent, so none are merged.
+            screen = [(self.origin[0] + x, self.origin[1] + y) for x, y in points]
             self.xdotool("mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown",
                          str(button))
             for x, y in screen[1:]:
@@ -222,12 +213,19 @@ class Viewer:
                 self.wait_frames(count + 1)
             self._release_on_windows(button)
             return len(points) - 1
+        self.xdotool(*self.drag_args(button, points))
+        # A wheel button turns on Windows, it is never held: moving after it is plain pointer
+        # motion, which the viewer does not follow.
+        return 0 if WINDOWS else len(points) - 1
+
+    def drag_args(self, button, points):
+        """The xdotool arguments of a whole drag sent at once: press at the first point (window
+        coordinates), move through the rest, release."""
+        screen = [(self.origin[0] + x, self.origin[1] + y) for x, y in points]
         args = ["mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown", str(button)]
         for x, y in screen[1:]:
             args += ["mousemove", str(x), str(y)]
-        args += ["mouseup", str(button)]
-        self.xdotool(*args)
-        return len(points) - 1
+        return args + ["mouseup", str(button)]
 
     def _release_on_windows(self, button):
         """Releases a button. At a release GLUT for Windows reports one more motion, at the
