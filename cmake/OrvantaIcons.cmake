@@ -8,8 +8,16 @@ endif()
 
 set(ORVANTA_ICON_SVG ${PROJECT_SOURCE_DIR}/packaging/orvanta.svg)
 set(ORVANTA_ICON_SIZES 48 128 256)
-set(ORVANTA_ICON_PNGS)
-foreach(size IN LISTS ORVANTA_ICON_SIZES)
+set(orvanta_rendered_sizes ${ORVANTA_ICON_SIZES})
+if(WIN32)
+  # The .exe's icon holds the smaller sizes Windows shows as well.
+  set(orvanta_ico_sizes 16 24 32 48 64 128 256)
+  list(APPEND orvanta_rendered_sizes ${orvanta_ico_sizes})
+  list(REMOVE_DUPLICATES orvanta_rendered_sizes)
+endif()
+
+# One rendering for each size, whichever icons use it.
+foreach(size IN LISTS orvanta_rendered_sizes)
   set(png ${PROJECT_BINARY_DIR}/icons/${size}x${size}/orvanta.png)
   add_custom_command(
     OUTPUT ${png}
@@ -19,7 +27,11 @@ foreach(size IN LISTS ORVANTA_ICON_SIZES)
     DEPENDS ${ORVANTA_ICON_SVG}
     COMMENT "Rendering the ${size}x${size} icon"
     VERBATIM)
-  list(APPEND ORVANTA_ICON_PNGS ${png})
+endforeach()
+
+set(ORVANTA_ICON_PNGS)
+foreach(size IN LISTS ORVANTA_ICON_SIZES)
+  list(APPEND ORVANTA_ICON_PNGS ${PROJECT_BINARY_DIR}/icons/${size}x${size}/orvanta.png)
 endforeach()
 add_custom_target(orvanta_icons ALL DEPENDS ${ORVANTA_ICON_PNGS})
 
@@ -32,16 +44,8 @@ if(WIN32)
   endif()
   set(ORVANTA_ICON_ICO ${PROJECT_BINARY_DIR}/icons/orvanta.ico)
   set(orvanta_ico_pngs)
-  foreach(size 16 24 32 48 64 128 256)
-    set(png ${PROJECT_BINARY_DIR}/icons/ico/orvanta-${size}.png)
-    add_custom_command(
-      OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/ico
-      COMMAND ${ORVANTA_RSVG_CONVERT} --width ${size} --height ${size} --output ${png}
-              ${ORVANTA_ICON_SVG}
-      DEPENDS ${ORVANTA_ICON_SVG}
-      VERBATIM)
-    list(APPEND orvanta_ico_pngs ${png})
+  foreach(size IN LISTS orvanta_ico_sizes)
+    list(APPEND orvanta_ico_pngs ${PROJECT_BINARY_DIR}/icons/${size}x${size}/orvanta.png)
   endforeach()
   add_custom_command(
     OUTPUT ${ORVANTA_ICON_ICO}
@@ -50,4 +54,7 @@ if(WIN32)
     COMMENT "Making the Windows icon"
     VERBATIM)
   add_custom_target(orvanta_windows_icon DEPENDS ${ORVANTA_ICON_ICO})
+  # The renderings it shares with orvanta_icons are made there first, so that no two targets run
+  # the same rule at once.
+  add_dependencies(orvanta_windows_icon orvanta_icons)
 endif()
