@@ -16,10 +16,34 @@ if(ORVANTA_SANITIZE)
   target_compile_options(orvanta_flags INTERFACE ${orvanta_sanitizers} -fno-omit-frame-pointer)
   target_link_options(orvanta_flags INTERFACE ${orvanta_sanitizers})
 elseif(NOT WIN32)
-  # Debian's hardening for the optimised builds (fortification needs optimisation).
+  # Debian's hardening for the optimised builds (fortification needs optimisation), each option
+  # where this compiler and linker take it: a wasm or arm64 compiler refuses some of them.
+  include(CheckCXXSourceCompiles)
+  include(CheckLinkerFlag)
+  foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "ORVANTA_CXX_TAKES${flag}" takes)
+    # Compiled and linked, with a local array for the stack protector to guard, and warnings as
+    # errors: clang only warns of an option its target ignores.
+    set(CMAKE_REQUIRED_FLAGS "-Werror ${flag}")
+    check_cxx_source_compiles([[
+      #include <cstdio>
+      int main(int argc, char** argv) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%s", argv[argc - 1]);
+        return buffer[0];
+      }]] ${takes})
+    if(${takes})
+      target_compile_options(orvanta_flags INTERFACE ${flag})
+    endif()
+  endforeach()
+  set(CMAKE_REQUIRED_FLAGS -Werror)
+  foreach(flag relro now)
+    check_linker_flag(CXX "LINKER:-z,${flag}" ORVANTA_LINKER_TAKES_Z_${flag})
+    if(ORVANTA_LINKER_TAKES_Z_${flag})
+      target_link_options(orvanta_flags INTERFACE LINKER:-z,${flag})
+    endif()
+  endforeach()
+  unset(CMAKE_REQUIRED_FLAGS)
   set(orvanta_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
-  target_compile_options(orvanta_flags INTERFACE
-    -fstack-protector-strong -fstack-clash-protection -fcf-protection
-    "$<${orvanta_optimised}:-D_FORTIFY_SOURCE=2>")
-  target_link_options(orvanta_flags INTERFACE LINKER:-z,relro LINKER:-z,now)
+  target_compile_options(orvanta_flags INTERFACE "$<${orvanta_optimised}:-D_FORTIFY_SOURCE=2>")
 endif()

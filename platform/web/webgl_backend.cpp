@@ -1,0 +1,138 @@
+// The WebGL side of the layer, through Emscripten's emscripten_gl* names so that the layer can
+// define the GL 1 entry points of the same names itself.
+#include "webgl_backend.h"
+
+#include <webgl/webgl1.h>
+#include <webgl/webgl1_ext.h>
+
+#include <cstdio>
+
+namespace web {
+namespace {
+
+constexpr GLuint kPosition = 0;
+constexpr GLuint kColour = 1;
+
+const char* const kVertexShader = R"(
+attribute vec4 position;
+attribute vec3 colour;
+uniform mat4 mvp;
+varying vec3 shade;
+void main() {
+  shade = colour;
+  gl_Position = mvp * position;
+}
+)";
+
+const char* const kFragmentShader = R"(
+precision mediump float;
+varying vec3 shade;
+void main() {
+  gl_FragColor = vec4(shade, 1.0);
+}
+)";
+
+GLuint program = 0;
+GLint mvpLocation = -1;
+GLuint positionBuffer = 0;
+GLuint colourBuffer = 0;
+bool multiDrawEnabled = false;
+
+GLuint compile(GLenum type, const char* source) {
+  const GLuint shader = emscripten_glCreateShader(type);
+  emscripten_glShaderSource(shader, 1, &source, nullptr);
+  emscripten_glCompileShader(shader);
+  GLint ok = 0;
+  emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok == 0) {
+    char log[512] = {};
+    emscripten_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "orvanta: WebGL refused a shader: %s\n", log);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+bool initBackend(bool multiDraw) {
+  multiDrawEnabled = multiDraw;
+  const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (vertex == 0 || fragment == 0) {
+    return false;
+  }
+  program = emscripten_glCreateProgram();
+  emscripten_glAttachShader(program, vertex);
+  emscripten_glAttachShader(program, fragment);
+  emscripten_glBindAttribLocation(program, kPosition, "position");
+  emscripten_glBindAttribLocation(program, kColour, "colour");
+  emscripten_glLinkProgram(program);
+  GLint ok = 0;
+  emscripten_glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == 0) {
+    std::fprintf(stderr, "orvanta: WebGL refused to link the shader program\n");
+    return false;
+  }
+  emscripten_glUseProgram(program);
+  mvpLocation = emscripten_glGetUniformLocation(program, "mvp");
+  emscripten_glGenBuffers(1, &positionBuffer);
+  emscripten_glGenBuffers(1, &colourBuffer);
+  emscripten_glEnableVertexAttribArray(kPosition);
+  return true;
+}
+
+void draw(const DrawCall& call) {
+  emscripten_glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, call.mvp);
+  emscripten_glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
+  emscripten_glBufferData(
+      GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * call.components * call.vertexCount,
+      call.positions, GL_STREAM_DRAW);
+  emscripten_glVertexAttribPointer(kPosition, call.components, GL_FLOAT, GL_FALSE, 0, nullptr);
+  if (call.colours != nullptr) {
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, colourBuffer);
+    emscripten_glBufferData(GL_ARRAY_BUFFER,
+                            static_cast<GLsizeiptr>(sizeof(float)) * 3 * call.vertexCount,
+                            call.colours, GL_STREAM_DRAW);
+    emscripten_glVertexAttribPointer(kColour, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    emscripten_glEnableVertexAttribArray(kColour);
+  } else {
+    emscripten_glDisableVertexAttribArray(kColour);
+    emscripten_glVertexAttrib3f(kColour, call.colour[0], call.colour[1], call.colour[2]);
+  }
+  if (call.runs == 1) {
+    emscripten_glDrawArrays(call.mode, call.firsts[0], call.counts[0]);
+  } else if (multiDrawEnabled) {
+    emscripten_glMultiDrawArraysWEBGL(call.mode, call.firsts, call.counts, call.runs);
+  } else {
+    // Without the extension each run is a draw of its own: slower, the same picture.
+    for (int run = 0; run < call.runs; ++run) {
+      emscripten_glDrawArrays(call.mode, call.firsts[run], call.counts[run]);
+    }
+  }
+}
+
+void viewportSize(float& width, float& height) {
+  GLint viewport[4] = {};
+  emscripten_glGetIntegerv(GL_VIEWPORT, viewport);
+  width = static_cast<float>(viewport[2]);
+  height = static_cast<float>(viewport[3]);
+}
+
+void clear(unsigned mask) {
+  emscripten_glClear(mask);
+}
+
+void setCapability(unsigned capability, bool enabled) {
+  if (enabled) {
+    emscripten_glEnable(capability);
+  } else {
+    emscripten_glDisable(capability);
+  }
+}
+
+void finish() {
+  emscripten_glFlush();
+}
+
+}  // namespace web

@@ -1,0 +1,36 @@
+// The one place that talks to WebGL: a shader that does what the fixed-function pipeline does
+// for flat-coloured, unlit geometry, and the upload and drawing of one batch of vertices.
+#pragma once
+
+namespace web {
+
+// One draw of a batch: runs of vertices (firsts[i], counts[i]) drawn with mode, all from one
+// array of positions.
+struct DrawCall {
+  unsigned mode;           // GL_LINES, GL_LINE_STRIP, ... as WebGL knows them
+  const float* positions;  // `components` floats a vertex
+  int components;          // 3 for object coordinates, 4 for clip coordinates
+  int vertexCount;
+  const float* colours;  // 3 floats a vertex, or null when every vertex has `colour`
+  const float* colour;   // 3 floats
+  const float* mvp;      // column-major 4 x 4, applied to every position
+  const int* firsts;
+  const int* counts;
+  int runs;
+};
+
+// Compiles the shader and makes the buffers, in the current context; multiDraw says whether the
+// context has WEBGL_multi_draw enabled. False, with the reason on stderr, when WebGL refuses.
+bool initBackend(bool multiDraw);
+
+void draw(const DrawCall& call);
+
+// The viewport's width and height in pixels.
+void viewportSize(float& width, float& height);
+
+// Plain WebGL calls, for the entry points the layer has to see first.
+void clear(unsigned mask);
+void setCapability(unsigned capability, bool enabled);
+void finish();
+
+}  // namespace web
