@@ -1,6 +1,6 @@
 # Installation and the package of this build: orvanta from the primary build, orvanta-alternate
 # from the alternate build. On Linux a Debian package (both install /usr/bin/orvanta, so each
-# conflicts with and replaces the other); on Windows a ZIP archive.
+# conflicts with and replaces the other); on Windows and for the web a ZIP archive.
 include(GNUInstallDirs)
 set(ORVANTA_APP_ID example.orvanta.Orvanta)  # reverse DNS of the homepage, orvanta.example
 
@@ -19,20 +19,38 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Orvanta")
 set(CPACK_PACKAGE_DIRECTORY ${ORVANTA_PACKAGE_DIRECTORY})
 
-if(WIN32)
-  # orvanta.exe, LICENSE and README.txt in one folder. README.txt carries the program's own
-  # --help, so its keys and mouse table is the code's.
-  set(orvanta_readme ${PROJECT_BINARY_DIR}/packaging/README.txt)
+# The archives carry a README.txt with the program's own --help, so its keys and mouse table is
+# the code's: orvanta_archive_readme(<intro> <crlf>) makes it and sets orvanta_readme.
+function(orvanta_archive_readme intro crlf)
+  set(readme ${PROJECT_BINARY_DIR}/packaging/README.txt)
   add_custom_command(
-    OUTPUT ${orvanta_readme}
+    OUTPUT ${readme}
     COMMAND ${CMAKE_COMMAND} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}
-            -DPROGRAM=$<TARGET_FILE:orvanta> -DINTRO=${PROJECT_SOURCE_DIR}/packaging/README-windows.txt
-            -DOUTPUT=${orvanta_readme} -P ${PROJECT_SOURCE_DIR}/cmake/windows_readme.cmake
-    DEPENDS orvanta ${PROJECT_SOURCE_DIR}/packaging/README-windows.txt
-            ${PROJECT_SOURCE_DIR}/cmake/windows_readme.cmake
-    COMMENT "Writing README.txt for the Windows archive"
+            -DPROGRAM=$<TARGET_FILE:orvanta> -DINTRO=${intro} -DCRLF=${crlf} -DOUTPUT=${readme}
+            -P ${PROJECT_SOURCE_DIR}/cmake/package_readme.cmake
+    DEPENDS orvanta ${intro} ${PROJECT_SOURCE_DIR}/cmake/package_readme.cmake
+    COMMENT "Writing README.txt for the archive"
     VERBATIM)
-  add_custom_target(orvanta_docs ALL DEPENDS ${orvanta_readme})
+  add_custom_target(orvanta_docs ALL DEPENDS ${readme})
+  set(orvanta_readme ${readme} PARENT_SCOPE)
+endfunction()
+
+if(EMSCRIPTEN)
+  # One folder with the page (index.html and orvanta.js, the WebAssembly inside), LICENSE and
+  # README.txt.
+  orvanta_archive_readme(${PROJECT_SOURCE_DIR}/packaging/README-web.txt OFF)
+  install(FILES ${ORVANTA_WEB_PAGE_DIR}/index.html $<TARGET_FILE:orvanta> DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${orvanta_readme} DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${orvanta_package}-${PROJECT_VERSION}-web)
+  set(ORVANTA_PACKAGE_FILE ${ORVANTA_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.zip)
+  include(CPack)
+  return()
+endif()
+
+if(WIN32)
+  # orvanta.exe, LICENSE and README.txt in one folder.
+  orvanta_archive_readme(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt ON)
   install(TARGETS orvanta RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${orvanta_readme} DESTINATION .)
   set(CPACK_GENERATOR ZIP)

@@ -4,11 +4,20 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/packages.txt")
+# What is installed, by package name and by every name an installed package provides (Node.js
+# from another archive provides npm, for one).
+declare -A present=()
+while read -r status name provides; do
+  [ "$status" = installed ] || continue
+  present[$name]=1
+  for provided in ${provides//,/ }; do
+    [[ $provided =~ ^[a-z0-9] ]] && present[${provided%%:*}]=1
+  done
+done < <(dpkg-query -W -f='${db:Status-Status} ${Package} ${Provides}\n' 2>/dev/null |
+  sed -E 's/ \([^)]*\)//g')
 missing=()
 for package in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
+  [ -n "${present[$package]:-}" ] || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -27,12 +27,11 @@ int pointerX = 0;
 int pointerY = 0;
 
 // Tells the page that the viewer cannot start, in words a visitor reads in place of the canvas.
+// clang-format off
 EM_JS(void, showStartupFailure, (const char* sentence), {
-  const text = UTF8ToString(sentence);
-  if (typeof Module.showStartupFailure == = "function") {
-    Module.showStartupFailure(text);
-  }
+  if (Module.showStartupFailure) Module.showStartupFailure(UTF8ToString(sentence));
 });
+// clang-format on
 
 // The canvas's place in the page, so that positions are window coordinates even for events
 // outside it: a drag that leaves the canvas goes on as it does in a desktop window.

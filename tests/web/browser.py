@@ -1,0 +1,188 @@
+"""The one helper every browser test uses: the web build's page served from 127.0.0.1 (or opened
+from file://), headless Chromium driven through tests/web/driver.cjs (puppeteer-core), real input
+events, the report frame by frame from the page's console, and the canvas's pixels. It mirrors
+the desktop helper's Viewer, so one list of events plays on both."""
+
+import contextlib
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+from xsession import CLOSING_RULE, Image  # noqa: E402
+
+PAGE_DIR = os.environ.get("ORVANTA_PAGE_DIR", "")
+# xdotool's key names, as the desktop tests send them, and the characters they type.
+CHARACTERS = {
+    "period": ".", "greater": ">", "comma": ",", "less": "<", "space": " ", "slash": "/",
+    "semicolon": ";", "apostrophe": "'", "bracketleft": "[", "minus": "-", "equal": "=",
+    "backslash": "\\", "grave": "`", "exclam": "!", "at": "@", "numbersign": "#",
+    "dollar": "$", "asterisk": "*", "plus": "+", "question": "?",
+}
+# Keys that type no character of their own name, by the browser's key names.
+NAMED = {"Return": "Enter", "BackSpace": "Backspace", "Escape": "Escape", "Tab": "Tab",
+         "Delete": "Delete", "Up": "ArrowUp", "F5": "F5", "Shift_L": "Shift"}
+
+
+def browser_key(name):
+    """The driver's (key, control) for an xdotool key name such as "q", "period" or "ctrl+a"."""
+    control = name.startswith("ctrl+")
+    name = name[len("ctrl+"):] if control else name
+    return CHARACTERS.get(name) or NAMED.get(name) or name, control
+
+
+@contextlib.contextmanager
+def served(directory=None):
+    """A static server of the page's folder on 127.0.0.1; yields the page's address."""
+    handler = functools.partial(Quiet, directory=directory or PAGE_DIR)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Browser:
+    """The page in headless Chromium, its report collected from the console."""
+
+    def __init__(self, url, no_webgl=False):
+        self._stack = contextlib.ExitStack()
+        profile = self._stack.enter_context(tempfile.TemporaryDirectory(prefix="orvanta-chromium-"))
+        chromium = os.environ.get("ORVANTA_CHROMIUM") or shutil.which("chromium")
+        if not chromium:
+            raise AssertionError("no chromium on PATH (Debian package chromium; set "
+                                 "ORVANTA_CHROMIUM to use another)")
+        env = dict(os.environ, ORVANTA_BROWSER_PROFILE=profile, ORVANTA_CHROMIUM=chromium)
+        self._stack.callback(self._stop)
+        self.process = subprocess.Popen(
+            ["node", os.path.join(HERE, "driver.cjs"), url] + (["--no-webgl"] if no_webgl else []),
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+        ready = self._answer()
+        assert ready.get("ready"), ready
+
+    def _answer(self):
+        line = self.process.stdout.readline()
+        if not line:
+            raise AssertionError(f"the browser driver stopped (exit {self.process.wait()})")
+        answer = json.loads(line)
+        if "error" in answer:
+            raise AssertionError("browser driver: " + answer["error"])
+        return answer
+
+    def send(self, op, **fields):
+        self.process.stdin.write(json.dumps(dict(fields, op=op)) + "\n")
+        self.process.stdin.flush()
+        return self._answer()
+
+    def _stop(self):
+        if self.process.poll() is None:
+            try:
+                self.process.stdin.write(json.dumps({"op": "close"}) + "\n")
+                self.process.stdin.close()
+                self.process.wait(timeout=30)
+            except (OSError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait()
+        self.process.stdout.close()
+
+    def close(self):
+        self._stack.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # --- the report ---
+
+    def lines(self):
+        return self.send("lines")["lines"]
+
+    def frame_count(self):
+        return self.lines().count(CLOSING_RULE)
+
+    def wait_frames(self, count, timeout=60.0):
+        answer = self.send("wait", frames=count, timeout=timeout)
+        assert answer["reached"], f"waited for {count} frames, got {answer['frames']}"
+        return self.frames()
+
+    def settle(self, count, quiet=0.3):
+        """Waits for count frames, then makes sure no further frame follows."""
+        self.wait_frames(count)
+        self.send("wait", frames=count + 1, timeout=quiet)
+        frames = self.frames()
+        assert len(frames) == count, f"{len(frames) - count} frames more than the {count} expected"
+        return frames
+
+    def frames(self):
+        frames, current = [], []
+        for line in self.lines():
+            current.append(line)
+            if line == CLOSING_RULE:
+                frames.append(current)
+                current = []
+        return frames
+
+    def last_frame(self):
+        return self.frames()[-1]
+
+    # --- input, as the desktop helper's Viewer takes it ---
+
+    def key(self, *names):
+        for name in names:
+            key, control = browser_key(name)
+            self.send("key", key=key, control=control)
+
+    def drag(self, button, points):
+        """Presses button at the first point (canvas coordinates), moves through the rest, each
+        once the frame of the one before has come (the browser merges queued moves), and
+        releases. Returns the number of motion events sent."""
+        self.send("move", x=points[0][0], y=points[0][1])
+        self.send("down", button=button)
+        for x, y in points[1:]:
+            count = self.frame_count()
+            self.send("move", x=x, y=y)
+            self.wait_frames(count + 1)
+        self.send("up", button=button)
+        return len(points) - 1
+
+    def wheel(self):
+        """One turn of the wheel toward the user: X's button 5 pressed and released."""
+        self.send("wheel", deltaY=100)
+
+    def screenshot(self):
+        with tempfile.TemporaryDirectory() as folder:
+            png = os.path.join(folder, "canvas.png")
+            self.send("screenshot", file=png)
+            return Image(subprocess.run(["convert", png, "-depth", "8", "ppm:-"], check=True,
+                                        capture_output=True, timeout=60).stdout)
+
+    def evaluate(self, expression):
+        return self.send("evaluate", expression=expression).get("value")
+
+    def problems(self):
+        return self.send("problems")["problems"]
+
+
+@contextlib.contextmanager
+def page(no_webgl=False):
+    """The page served from 127.0.0.1 in a browser of its own, its start-up frame written."""
+    with served() as url, Browser(url, no_webgl=no_webgl) as browser:
+        yield browser

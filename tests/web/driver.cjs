@@ -1,0 +1,155 @@
+// Drives the web build's page in headless Chromium for the Python browser tests: one JSON
+// command a line on stdin, one JSON answer a line on stdout. Report lines are the page's
+// console.log calls, one a line, as the program wrote them.
+//
+//   node driver.cjs URL [--no-webgl]
+"use strict";
+const path = require("path");
+const readline = require("readline");
+const { createRequire } = require("module");
+
+const modules = process.env.ORVANTA_NODE_MODULES;
+const puppeteer = createRequire(path.join(modules, "index.js"))("puppeteer-core");
+
+const CLOSING_RULE = "==============================";
+const BUTTONS = { 1: "left", 2: "middle", 3: "right" };
+
+async function main() {
+  const [url, ...flags] = process.argv.slice(2);
+  const args = [
+    "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
+    "--disable-extensions",
+  ];
+  // Chromium refuses to start as root inside its sandbox; the sandbox stays on for other users.
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  if (flags.includes("--no-webgl")) args.push("--disable-webgl", "--disable-3d-apis");
+  const browser = await puppeteer.launch({
+    executablePath: process.env.ORVANTA_CHROMIUM,
+    headless: true,
+    args,
+    userDataDir: process.env.ORVANTA_BROWSER_PROFILE,
+  });
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 700 });
+  const lines = [];
+  const problems = [];
+  let closed = 0;
+  let waiter = null;
+  page.on("console", (message) => {
+    if (message.type() !== "log") return;
+    const text = message.text();
+    lines.push(text);
+    if (text === CLOSING_RULE) closed += 1;
+    if (waiter && closed >= waiter.count) waiter.resolve();
+  });
+  page.on("pageerror", (error) => problems.push(String(error)));
+  page.on("requestfailed", (request) => problems.push(`failed to load ${request.url()}`));
+  page.on("request", (request) => {
+    const where = request.url();
+    if (!where.startsWith("file:") && !where.startsWith("http://127.0.0.1") &&
+        !where.startsWith("blob:") && !where.startsWith("data:")) {
+      problems.push(`fetched from elsewhere: ${where}`);
+    }
+  });
+  await page.goto(url, { waitUntil: "load" });
+  const origin = await page.evaluate(() => {
+    const rect = document.getElementById("canvas").getBoundingClientRect();
+    return [rect.left, rect.top];
+  });
+
+  function waitFrames(count, timeout) {
+    if (closed >= count) return Promise.resolve(true);
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => { waiter = null; resolve(false); }, timeout * 1000);
+      waiter = { count, resolve: () => { clearTimeout(timer); waiter = null; resolve(true); } };
+    });
+  }
+
+  const commands = {
+    async key({ key, control }) {
+      if (control) await page.keyboard.down("Control");
+      await page.keyboard.press(key);
+      if (control) await page.keyboard.up("Control");
+      return {};
+    },
+    async move({ x, y }) {
+      await page.mouse.move(origin[0] + x, origin[1] + y);
+      return {};
+    },
+    async down({ button }) {
+      await page.mouse.down({ button: BUTTONS[button] });
+      return {};
+    },
+    async up({ button }) {
+      await page.mouse.up({ button: BUTTONS[button] });
+      return {};
+    },
+    async wheel({ deltaY }) {
+      await page.mouse.wheel({ deltaY });
+      return {};
+    },
+    async click({ x, y }) {
+      await page.mouse.click(origin[0] + x, origin[1] + y);
+      return {};
+    },
+    async wait({ frames, timeout }) {
+      const reached = await waitFrames(frames, timeout);
+      return { reached, frames: closed };
+    },
+    async lines() {
+      return { lines };
+    },
+    async problems() {
+      return { problems };
+    },
+    async screenshot({ file }) {
+      const canvas = await page.$("#canvas");
+      await canvas.screenshot({ path: file });
+      return {};
+    },
+    async page_screenshot({ file }) {
+      await page.screenshot({ path: file });
+      return {};
+    },
+    async evaluate({ expression }) {
+      return { value: await page.evaluate(expression) };
+    },
+    async timed_key({ key }) {
+      // From the key press to the frame's closing rule, then one pixel read back, so that the
+      // renderer's work is in the time.
+      const target = closed + 1;
+      const start = Date.now();
+      await page.keyboard.press(key);
+      await waitFrames(target, 600);
+      await page.evaluate(() => {
+        const gl = document.getElementById("canvas").getContext("webgl2") ||
+                   document.getElementById("canvas").getContext("webgl");
+        const pixel = new Uint8Array(4);
+        gl.readPixels(400, 300, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        return pixel[0];
+      });
+      return { seconds: (Date.now() - start) / 1000 };
+    },
+  };
+
+  process.stdout.write(JSON.stringify({ ready: true }) + "\n");
+  const input = readline.createInterface({ input: process.stdin });
+  for await (const line of input) {
+    const command = JSON.parse(line);
+    if (command.op === "close") break;
+    let answer;
+    try {
+      answer = await commands[command.op](command);
+    } catch (error) {
+      answer = { error: String(error && error.stack || error) };
+    }
+    process.stdout.write(JSON.stringify(answer) + "\n");
+  }
+  await browser.close();
+}
+
+main().catch((error) => {
+  process.stdout.write(JSON.stringify({ error: String(error && error.stack || error) }) + "\n");
+  process.exit(1);
+});

@@ -1,0 +1,127 @@
+"""The page itself in headless Chromium: the first frame's picture against the README's, the
+title and the canvas, the keyboard focus, the report pane and its saved file, events that make no
+frame, and the sentence shown where there is no WebGL."""
+
+import os
+import unittest
+
+from browser import page
+from report_model import Model
+from xsession import WIDTH, HEIGHT
+
+README_PICTURE = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "docs", "images",
+                              os.environ["ORVANTA_COORDINATE_ORDER"] + ".png")
+# Chromium's software renderer (SwiftShader) and Mesa's llvmpipe place a few line pixels
+# differently; measured: 535 of the 480,000 in the primary order.
+PIXEL_TOLERANCE = 1000
+
+
+def differing_pixels(image, other):
+    return sum(1 for y in range(HEIGHT) for x in range(WIDTH)
+               if image.pixel(x, y) != other.pixel(x, y))
+
+
+class FirstFrame(unittest.TestCase):
+    def test_first_frame_is_the_readme_picture_within_the_tolerance(self):
+        with page() as browser:
+            frames = browser.settle(1)
+            self.assertEqual(frames, [Model().frame()])
+            picture = browser.screenshot()
+        import subprocess
+        from xsession import Image
+        readme = Image(subprocess.run(["convert", README_PICTURE, "-depth", "8", "ppm:-"],
+                                      check=True, capture_output=True).stdout)
+        differing = differing_pixels(picture, readme)
+        print(f"\n{differing} of {WIDTH * HEIGHT} pixels differ from {README_PICTURE}", flush=True)
+        self.assertLessEqual(differing, PIXEL_TOLERANCE)
+
+
+class Page(unittest.TestCase):
+    def test_title_canvas_and_keyboard_focus(self):
+        with page() as browser:
+            browser.settle(1)
+            self.assertRegex(browser.evaluate("document.title"),
+                             r"^Quiltrane Vantorel \(.+\)\. Release 1\.1$")
+            self.assertEqual(browser.evaluate(
+                "(() => { const c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+                " return [c.width, c.height, r.width, r.height]; })()"), [800, 600, 800, 600])
+            self.assertEqual(browser.evaluate("document.activeElement.id"), "canvas")
+            # Once the button has the focus the keys are not the viewer's; a click gives them back.
+            browser.evaluate("document.getElementById('save').focus()")
+            browser.key("q")
+            browser.settle(1)
+            browser.send("click", x=400, y=300)
+            self.assertEqual(browser.evaluate("document.activeElement.id"), "canvas")
+            browser.key("q")
+            self.assertEqual(browser.settle(2)[-1][1],
+                             "Projection Vector (x,y,z,q) (0.6 , 0.5 , 0.5 , 1)")
+
+    def test_presses_releases_and_keys_that_type_nothing_make_no_frame(self):
+        with page() as browser:
+            browser.settle(1)
+            for button in (1, 2, 3):
+                browser.send("move", x=300, y=200)
+                browser.send("down", button=button)
+                browser.send("up", button=button)
+            browser.wheel()
+            for key in ("Up", "Shift_L", "F2"):
+                browser.key(key)
+            browser.settle(1)
+            self.assertTrue(browser.evaluate(
+                "(() => { const e = new MouseEvent('contextmenu', {cancelable: true});"
+                " document.getElementById('canvas').dispatchEvent(e); return e.defaultPrevented; })()"))
+
+    def test_pane_shows_the_report_and_saves_all_of_it(self):
+        with page() as browser:
+            browser.key("q", "x", "o")
+            frames = browser.settle(4)
+            report = [line for frame in frames for line in frame]
+            pane = browser.evaluate(
+                "new Promise(r => requestAnimationFrame(() => r("
+                "document.getElementById('report').textContent)))")
+            self.assertEqual(pane.split("\n"), report + [""])
+            self.assertEqual(browser.evaluate(
+                "getComputedStyle(document.getElementById('report')).fontFamily"), "monospace")
+            saved = browser.evaluate("""new Promise(resolve => {
+                URL.createObjectURL = blob => { blob.text().then(resolve); return 'blob:saved'; };
+                document.getElementById('save').click();
+            })""")
+            self.assertEqual(saved, "\n".join(report) + "\n")
+
+    def test_pane_keeps_the_last_ten_thousand_lines(self):
+        with page() as browser:
+            browser.settle(1)
+            kept = browser.evaluate("""new Promise(resolve => {
+                for (let n = 0; n < 12000; n++) Module.print('line ' + n);
+                requestAnimationFrame(() => {
+                  const text = document.getElementById('report').textContent.split('\\n');
+                  resolve([text.length - 1, text[text.length - 2], Module.reportLines().length]);
+                });
+            })""")
+            self.assertGreaterEqual(kept[0], 10000)
+            self.assertLess(kept[0], 12008)
+            self.assertEqual(kept[1], "line 11999")
+            self.assertEqual(kept[2], 12008)
+
+
+class WithoutWebGL(unittest.TestCase):
+    def test_the_page_says_so_in_one_sentence(self):
+        with page(no_webgl=True) as browser:
+            sentence = browser.evaluate("""new Promise(resolve => {
+                const wait = () => {
+                  const failure = document.getElementById('failure');
+                  if (failure.textContent) resolve([failure.textContent,
+                      getComputedStyle(failure).display,
+                      getComputedStyle(document.getElementById('canvas')).display]);
+                  else setTimeout(wait, 50);
+                };
+                wait();
+            })""")
+            self.assertEqual(sentence, [
+                "Orvanta cannot start: this browser has WebGL turned off or does not support it.",
+                "block", "none"])
+            self.assertEqual(browser.frames(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,108 @@
+"""The web build's report, byte for byte, against the Linux build's for the same real input
+events: keys, toggles, the three drags (some leaving the canvas), the wheel, degenerate input and
+a seeded random session. Every event makes the same frames in both, one per key and one per
+motion with a button held."""
+
+import os
+import random
+import time
+import unittest
+
+from browser import page
+from test_soak import Session
+from xsession import viewer
+
+NATIVE = os.environ.get("ORVANTA_NATIVE_BINARY", "")
+SOAK_EVENTS = int(os.environ.get("ORVANTA_WEB_SOAK_EVENTS", "300"))
+
+
+def frames_of(event):
+    return {"key": 1, "drag": len(event[-1]) - 1 if event[0] == "drag" else 0}.get(event[0], 0)
+
+
+def play(target, events, desktop):
+    """Sends events one at a time, each once the frames of the one before have come; returns
+    every frame since start-up."""
+    frames = target.settle(1)
+    count = 1
+    for event in events:
+        if event[0] == "key":
+            target.key(event[1])
+        elif event[0] == "drag":
+            target.drag(event[1], event[2])
+        elif desktop:
+            target.xdotool("mousedown", "5", "mouseup", "5")
+        else:
+            target.wheel()
+        count += frames_of(event)
+        target.wait_frames(count, timeout=120)
+    frames = target.settle(count)
+    return frames
+
+
+class Parity(unittest.TestCase):
+    def assert_same_reports(self, events):
+        if not os.path.exists(NATIVE):
+            self.fail(f"no Linux build at {NATIVE!r} to compare with: build the release or "
+                      "alternate preset first (scripts/test.sh does)")
+        with viewer(binary=NATIVE) as running:
+            desktop = play(running, events, desktop=True)
+        with page() as browser:
+            web = play(browser, events, desktop=False)
+            self.assertEqual(browser.problems(), [])
+        self.assertEqual(len(web), len(desktop))
+        for n, (got, want) in enumerate(zip(web, desktop)):
+            self.assertEqual(got, want, f"frame {n} (after event {n - 1 if n else 'start'})")
+
+    def test_keys_and_toggles(self):
+        keys = ["q", "Q", "a", "a", "A", "w", "S", "s", "e", "E", "d", "r", "f", "F", "o", "O",
+                "l", "L", "L", "period", "greater", "comma", "less", "less", "v", "V", "b", "B",
+                "c", "C", "x", "X", "z", "Z", "1", "space", "grave", "Escape", "Tab", "ctrl+a",
+                "ctrl+q", "ctrl+bracketleft", "Return", "BackSpace", "Delete", "slash", "b", "c",
+                "q", "c", "b"]
+        self.assert_same_reports([("key", key) for key in keys])
+
+    def test_the_three_drags_and_the_wheel(self):
+        self.assert_same_reports([
+            ("drag", 1, [(400, 300), (300, 300), (200, 300), (210, 250)]),
+            ("drag", 2, [(400, 300), (409, 300), (419, 291), (429, 311), (400, 340)]),
+            ("wheel",),
+            ("drag", 3, [(400, 300), (400, 290), (400, 280), (400, 80), (400, 95)]),
+            ("key", "q"),
+        ])
+
+    def test_drags_that_leave_the_canvas(self):
+        self.assert_same_reports([
+            ("drag", 1, [(700, 300), (790, 310), (900, 320), (1100, -100), (300, 300)]),
+            ("drag", 3, [(400, 590), (400, 650), (-50, 700)]),
+            ("drag", 2, [(10, 10), (-40, -60), (5, 5)]),
+        ])
+
+    def test_degenerate_input(self):
+        keys = ["q"] * 20 + ["W"] * 15 + ["e"] * 25 + ["f"] * 16 + ["R"] * 16
+        zooms = [("drag", 3, [(400, 300), (400, 300 - percent)])
+                 for percent in [50, 50, 50, 20, 20] + [-99] * 10]
+        clamps = [("drag", 1, [(400, 590), (400, 100), (400, -140)]),
+                  ("drag", 1, [(400, 10), (400, 500), (400, 870)])]
+        ends = ["o"] * 12 + list("qQaAwWsSeEdDrRfFoOlLvVbBcCxX") + ["period", "comma", "o"]
+        self.assert_same_reports([("key", key) for key in keys] + zooms + clamps +
+                                 [("key", key) for key in ends])
+
+    def test_seeded_random_session(self):
+        seed = int(os.environ.get("ORVANTA_SOAK_SEED", str(time.time_ns() % 1_000_000_007)))
+        print(f"\nweb soak seed {seed} (replay with ORVANTA_SOAK_SEED={seed})", flush=True)
+        session = Session(random.Random(seed))
+        events, made = [], 0
+        while made < SOAK_EVENTS:
+            batch, _ = session.batch(40)
+            for event in batch:
+                # A wheel button cannot be held in a browser: its turns are the clicks.
+                if event[0] == "drag" and event[1] > 3:
+                    continue
+                events.append(("wheel",) if event[0] == "click" else event)
+                made += frames_of(events[-1])
+        self.assert_same_reports(events)
+
+
+if __name__ == "__main__":
+    unittest.main()

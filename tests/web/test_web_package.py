@@ -1,0 +1,41 @@
+"""The web archive: one folder with the page, LICENSE and a README.txt that carries the program's
+own --help, and the unpacked page opening by file:// with the first frame and nothing fetched."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+from browser import Browser
+from report_model import Model
+
+PACKAGE = os.environ["ORVANTA_PACKAGE_FILE"]
+SOURCE = os.environ["ORVANTA_SOURCE_DIR"]
+
+
+class WebArchive(unittest.TestCase):
+    def test_files_readme_and_file_url_start(self):
+        top = os.path.basename(PACKAGE)[:-len(".zip")]
+        with zipfile.ZipFile(PACKAGE) as archive:
+            names = sorted(n for n in archive.namelist() if not n.endswith("/"))
+            self.assertEqual(names, [f"{top}/{name}" for name in
+                                     ("LICENSE", "README.txt", "index.html", "orvanta.js")])
+            with tempfile.TemporaryDirectory() as folder:
+                archive.extractall(folder)
+                unpacked = os.path.join(folder, top)
+                with open(os.path.join(unpacked, "LICENSE")) as got, \
+                        open(os.path.join(SOURCE, "LICENSE")) as want:
+                    self.assertEqual(got.read(), want.read())
+                usage = subprocess.run(["node", os.path.join(unpacked, "orvanta.js"), "--help"],
+                                       check=True, capture_output=True, text=True).stdout
+                self.assertIn("  x X ", usage)
+                with open(os.path.join(unpacked, "README.txt")) as readme:
+                    self.assertTrue(readme.read().endswith("\n" + usage))
+                with Browser("file://" + os.path.join(unpacked, "index.html")) as browser:
+                    self.assertEqual(browser.settle(1), [Model().frame()])
+                    self.assertEqual(browser.problems(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
