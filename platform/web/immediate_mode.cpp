@@ -43,6 +43,13 @@ std::vector<Matrix>* current = &modelview;
 Colour colour = {1.0F, 1.0F, 1.0F};
 float lineWidth = 1.0F;
 
+// A colour component as the 8-bit framebuffer keeps it, nearest first, as GL converts it. Given
+// so, no interpolation in the renderer can move it to the next step (0.1 would land on 25 or 26).
+float toFramebuffer(float component) {
+  const float clamped = component < 0.0F ? 0.0F : component > 1.0F ? 1.0F : component;
+  return std::round(clamped * 255.0F) / 255.0F;
+}
+
 bool isLineMode(GLenum mode) {
   return mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP;
 }
@@ -379,7 +386,7 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GL
 }
 
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
-  web::colour = {red, green, blue};
+  web::colour = {web::toFramebuffer(red), web::toFramebuffer(green), web::toFramebuffer(blue)};
   // The first vertex of another colour gives the batch a colour array.
   if (!batch.empty() && batch.colours.empty() && web::colour != batch.first) {
     batch.colours.reserve(batch.positions.capacity());

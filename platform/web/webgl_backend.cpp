@@ -25,7 +25,11 @@ void main() {
 )";
 
 const char* const kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 varying vec3 shade;
 void main() {
   gl_FragColor = vec4(shade, 1.0);

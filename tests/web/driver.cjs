@@ -66,6 +66,17 @@ async function main() {
     });
   }
 
+  // Reading a pixel waits until WebGL has drawn everything before it.
+  function readPixel() {
+    return page.evaluate(() => {
+      const canvas = document.getElementById("canvas");
+      const gl = canvas.getContext("webgl2") || canvas.getContext("webgl");
+      const pixel = new Uint8Array(4);
+      gl.readPixels(400, 300, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+      return pixel[0];
+    });
+  }
+
   const commands = {
     async key({ key, control }) {
       if (control) await page.keyboard.down("Control");
@@ -117,19 +128,15 @@ async function main() {
     },
     async timed_key({ key }) {
       // From the key press to the frame's closing rule, then one pixel read back, so that the
-      // renderer's work is in the time.
+      // renderer's work is in the time; the frames before are finished first in the same way.
+      await readPixel();
       const target = closed + 1;
       const start = Date.now();
       await page.keyboard.press(key);
       await waitFrames(target, 600);
-      await page.evaluate(() => {
-        const gl = document.getElementById("canvas").getContext("webgl2") ||
-                   document.getElementById("canvas").getContext("webgl");
-        const pixel = new Uint8Array(4);
-        gl.readPixels(400, 300, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-        return pixel[0];
-      });
-      return { seconds: (Date.now() - start) / 1000 };
+      const written = Date.now();
+      await readPixel();
+      return { seconds: (Date.now() - start) / 1000, written: (written - start) / 1000 };
     },
   };
 

@@ -3,16 +3,18 @@ title and the canvas, the keyboard focus, the report pane and its saved file, ev
 frame, and the sentence shown where there is no WebGL."""
 
 import os
+import subprocess
 import unittest
 
 from browser import page
 from report_model import Model
-from xsession import WIDTH, HEIGHT
+from xsession import HEIGHT, WIDTH, Image, viewer
 
 README_PICTURE = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "docs", "images",
                               os.environ["ORVANTA_COORDINATE_ORDER"] + ".png")
+NATIVE = os.environ.get("ORVANTA_NATIVE_BINARY", "")
 # Chromium's software renderer (SwiftShader) and Mesa's llvmpipe place a few line pixels
-# differently; measured: 535 of the 480,000 in the primary order.
+# differently; measured: 535 of the 480,000 in the first frame of the primary order.
 PIXEL_TOLERANCE = 1000
 
 
@@ -27,13 +29,37 @@ class FirstFrame(unittest.TestCase):
             frames = browser.settle(1)
             self.assertEqual(frames, [Model().frame()])
             picture = browser.screenshot()
-        import subprocess
-        from xsession import Image
         readme = Image(subprocess.run(["convert", README_PICTURE, "-depth", "8", "ppm:-"],
                                       check=True, capture_output=True).stdout)
         differing = differing_pixels(picture, readme)
         print(f"\n{differing} of {WIDTH * HEIGHT} pixels differ from {README_PICTURE}", flush=True)
         self.assertLessEqual(differing, PIXEL_TOLERANCE)
+
+    def test_pictures_match_the_linux_build(self):
+        """The marker's coloured component lines, the grid, the wide axes with their cones from
+        another side, and the picture without the hypersphere."""
+        states = [("components", [("key", "b")]),
+                  ("grid and orbit", [("key", "x"), ("drag", 1, [(400, 300), (250, 380)])]),
+                  ("no hypersphere, zoomed", [("key", "v"), ("key", "b"),
+                                              ("drag", 3, [(400, 300), (400, 260)])])]
+        for name, events in states:
+            pictures = []
+            for start in (lambda: viewer(binary=NATIVE), page):
+                with start() as target:
+                    target.settle(1)
+                    frames = 1
+                    for event in events:
+                        if event[0] == "key":
+                            target.key(event[1])
+                            frames += 1
+                        else:
+                            frames += target.drag(event[1], event[2])
+                        target.wait_frames(frames)
+                    target.settle(frames)
+                    pictures.append(target.screenshot())
+            differing = differing_pixels(*pictures)
+            print(f"\n{name}: {differing} pixels differ from the Linux build's", flush=True)
+            self.assertLessEqual(differing, PIXEL_TOLERANCE, name)
 
 
 class Page(unittest.TestCase):
