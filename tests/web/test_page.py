@@ -8,7 +8,7 @@ import unittest
 
 from browser import page
 from report_model import Model
-from xsession import HEIGHT, WIDTH, Image, viewer
+from xsession import BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, WIDTH, Image, viewer
 
 README_PICTURE = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "docs", "images",
                               os.environ["ORVANTA_COORDINATE_ORDER"] + ".png")
@@ -16,6 +16,8 @@ NATIVE = os.environ.get("ORVANTA_NATIVE_BINARY", "")
 # Chromium's software renderer (SwiftShader) and Mesa's llvmpipe place a few line pixels
 # differently; measured: 535 of the 480,000 in the first frame of the primary order.
 PIXEL_TOLERANCE = 1000
+# The other pictures have more lines to place (the grid's 120 among them); measured: up to 908.
+STATE_TOLERANCE = 1500
 
 
 def differing_pixels(image, other):
@@ -57,9 +59,15 @@ class FirstFrame(unittest.TestCase):
                         target.wait_frames(frames)
                     target.settle(frames)
                     pictures.append(target.screenshot())
+            # Each colour where it belongs: a line of the wrong colour moves few pixels.
+            for colour, label in ((RED, "red"), (GREEN, "green"), (BLUE, "blue"),
+                                  (MAGENTA, "magenta"), (GRID_GREY, "grid grey")):
+                web, desktop = (picture.count(colour) for picture in reversed(pictures))
+                self.assertLessEqual(abs(web - desktop), max(30, desktop // 10),
+                                     f"{name}: {label} pixels {web}, on Linux {desktop}")
             differing = differing_pixels(*pictures)
             print(f"\n{name}: {differing} pixels differ from the Linux build's", flush=True)
-            self.assertLessEqual(differing, PIXEL_TOLERANCE, name)
+            self.assertLessEqual(differing, STATE_TOLERANCE, name)
 
 
 class Page(unittest.TestCase):
