@@ -19,18 +19,12 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 import browser  # noqa: E402
 import xsession  # noqa: E402
-
-STEPS_TO_FINEST = 11  # from the start-up index 11 to 0
+from finest import step_to_finest  # noqa: E402
 
 
 def linux_frames(binary, repeats):
     with xsession.viewer(binary=binary) as running:
-        running.settle(1)
-        for _ in range(STEPS_TO_FINEST):
-            count = running.frame_count()
-            running.key("l")
-            running.wait_frames(count + 1, timeout=300)
-        assert running.last_frame()[-3] == "Number of meridians 360", running.last_frame()
+        step_to_finest(running)
         seconds = []
         for _ in range(repeats):
             count = running.frame_count()
@@ -47,12 +41,7 @@ def linux_frames(binary, repeats):
 
 def web_frames(url, repeats, written):
     with browser.Browser(url) as page:
-        page.settle(1)
-        for _ in range(STEPS_TO_FINEST):
-            count = page.frame_count()
-            page.key("l")
-            page.wait_frames(count + 1, timeout=300)
-        assert page.last_frame()[-3] == "Number of meridians 360", page.last_frame()
+        step_to_finest(page)
         seconds = []
         for _ in range(repeats):
             timed = page.send("timed_key", key="z")

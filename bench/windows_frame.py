@@ -13,6 +13,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 import xsession  # noqa: E402
+from finest import step_to_finest  # noqa: E402
 
 
 def finest_frames(server, binary, windows, repeats):
@@ -21,12 +22,7 @@ def finest_frames(server, binary, windows, repeats):
     os.environ["ORVANTA_LAUNCHER"] = xsession_launcher if windows else ""
     xsession.WINDOWS = windows
     with xsession.Viewer(server, binary) as running:
-        running.settle(1)
-        for _ in range(11):  # from index 11 to 0, the finest step
-            count = running.frame_count()
-            running.key("l")
-            running.wait_frames(count + 1, timeout=300)
-        assert running.last_frame()[-3] == "Number of meridians 360", running.last_frame()
+        step_to_finest(running)
         seconds = []
         for _ in range(repeats):
             count = running.frame_count()
