@@ -1,9 +1,44 @@
 #!/usr/bin/env bash
-# Installs whichever packages of scripts/packages.txt are missing (as root, or through sudo).
+# scripts/ensure-packages.sh PURPOSE... installs whichever packages of those groups of
+# scripts/packages.txt are missing ("all" for every group), as root or through sudo, saying how
+# many and why first. apt's output goes to build/logs/apt.log, its latest line shown as it goes.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/steps.sh
+. "$here/steps.sh"
+list=$here/packages.txt
+[ $# -gt 0 ] || set -- all
 
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/packages.txt")
+declare -A known=() wanted_purpose=()
+reasons=()
+for purpose in "$@"; do
+  if [ "$purpose" != all ] && ! grep -q "^\[$purpose\] " "$list"; then
+    echo "ensure-packages: no purpose '$purpose' in $list" >&2
+    exit 2
+  fi
+  wanted_purpose[$purpose]=1
+done
+wanted=()
+current=
+while read -r line; do
+  case "$line" in
+    '' | '#'*) continue ;;
+    '['*)
+      current=${line%%]*}
+      current=${current#[}
+      if [ -n "${wanted_purpose[all]:-}${wanted_purpose[$current]:-}" ]; then
+        reasons+=("${line#*] }")
+      fi
+      ;;
+    *)
+      if [ -n "${wanted_purpose[all]:-}${wanted_purpose[$current]:-}" ] && [ -z "${known[$line]:-}" ]; then
+        known[$line]=1
+        wanted+=("$line")
+      fi
+      ;;
+  esac
+done <"$list"
+
 # What is installed, by package name and by every name an installed package provides (Node.js
 # from another archive provides npm, for one).
 declare -A present=()
@@ -29,7 +64,13 @@ else
   echo "ensure-packages: missing packages (${missing[*]}) and neither root nor sudo to install them" >&2
   exit 1
 fi
-echo "ensure-packages: installing ${missing[*]}" >&2
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-  "${missing[@]}" >/dev/null
+why=$(printf '%s, ' "${reasons[@]}")
+why=${why%, }
+[ ${#reasons[@]} -gt 1 ] && why="${why%, *} and ${why##*, }"
+count=${#missing[@]}
+echo "ensure-packages: installing $count package$([ "$count" -eq 1 ] || echo s) to $why: ${missing[*]}" >&2
+log=$(steps_log_dir)/apt.log
+: >"$log"
+run_step "ensure-packages: apt-get update" "$log" "${as_root[@]}" apt-get update
+run_step "ensure-packages: apt-get install" "$log" "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y --no-install-recommends "${missing[@]}"

@@ -7,20 +7,37 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-scripts/ensure-packages.sh
+# shellcheck source=scripts/steps.sh
+. scripts/steps.sh
 builds="release:primary alternate:alternate"
+purposes="viewer packaging"
 case "${1:-}" in
-  --windows) builds="windows:windows windows-alternate:windows-alternate" ;;
-  --web) builds="web:web web-alternate:web-alternate" ;;
+  --windows)
+    builds="windows:windows windows-alternate:windows-alternate"
+    purposes="viewer windows"
+    ;;
+  --web)
+    builds="web:web web-alternate:web-alternate"
+    purposes="viewer web"
+    ;;
   "") ;;
   *)
     echo "usage: scripts/package.sh [--windows | --web]" >&2
     exit 2
     ;;
 esac
+# shellcheck disable=SC2086 # one word a purpose
+scripts/ensure-packages.sh $purposes
+logs=$(steps_log_dir)
 for build in $builds; do
   preset=${build%%:*}
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target orvanta orvanta_docs orvanta_icons -j "$(nproc)" >/dev/null
-  (cd "build/${build#*:}" && cpack --config CPackConfig.cmake 2>&1 | grep -E '^CPack: - package:')
+  log=$logs/package-$preset.log
+  : >"$log"
+  run_step "package.sh: configuring $preset (log: build/logs/package-$preset.log)" "$log" \
+    cmake --preset "$preset"
+  run_step "package.sh: building $preset" "$log" \
+    cmake --build --preset "$preset" --target orvanta orvanta_docs orvanta_icons -j "$(nproc)"
+  run_step "package.sh: packing $preset" "$log" \
+    env -C "build/${build#*:}" cpack --config CPackConfig.cmake
+  grep -E '^CPack: - package:' "$log" | tail -n 1
 done

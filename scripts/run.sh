@@ -14,9 +14,17 @@ if [ "${1:-}" = "--alternate" ]; then
   shift
 fi
 
-scripts/ensure-packages.sh
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target orvanta -j "$(nproc)" >/dev/null
+# shellcheck source=scripts/steps.sh
+. scripts/steps.sh
+# Only what building and running the viewer needs, and the virtual X server if there is no
+# display; scripts/test.sh installs the rest.
+scripts/ensure-packages.sh viewer $([ -n "${DISPLAY:-}" ] || echo display)
+log=$(steps_log_dir)/run-$preset.log
+: >"$log"
+run_step "run.sh: configuring the $preset build (log: build/logs/run-$preset.log)" "$log" \
+  cmake --preset "$preset"
+run_step "run.sh: building the viewer" "$log" \
+  cmake --build --preset "$preset" --target orvanta -j "$(nproc)"
 binary="build/$order/src/shell/orvanta"
 
 if [ -n "${DISPLAY:-}" ]; then

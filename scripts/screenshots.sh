@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-scripts/ensure-packages.sh
+scripts/ensure-packages.sh viewer display
 for order in primary alternate; do
   preset=$([ "$order" = primary ] && echo release || echo alternate)
   cmake --preset "$preset" >/dev/null

@@ -3,23 +3,32 @@
 # build (AddressSanitizer and UndefinedBehaviorSanitizer), the Windows build of each order
 # (MinGW-w64, tested under Wine) and the web build of each order (Emscripten, tested under Node
 # and in headless Chromium against the release builds), and runs the whole test suite of each
-# with ctest. Exits non-zero on any failure.
+# with ctest. Each step's output goes to build/logs/; what is printed is each step as it starts,
+# its progress every 10 seconds and each suite's summary. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+# shellcheck source=scripts/steps.sh
+. scripts/steps.sh
 jobs=$(nproc)
-
-scripts/ensure-packages.sh
 presets="release alternate sanitize windows windows-alternate web web-alternate"
 
+scripts/ensure-packages.sh all
+logs=$(steps_log_dir)
+echo "test.sh: building and testing $(wc -w <<<"$presets") configurations ($presets); logs in build/logs/" >&2
+
+for preset in $presets; do
+  log=$logs/$preset-build.log
+  : >"$log"
+  run_step "== $preset: configure" "$log" cmake --preset "$preset"
+  run_step "== $preset: build" "$log" cmake --build --preset "$preset" -j "$jobs"
+done
 status=0
 for preset in $presets; do
-  echo "== $preset: configure and build" >&2
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-done
-for preset in $presets; do
-  echo "== $preset: ctest" >&2
-  ctest --preset "$preset" -j "$jobs" || status=1
+  log=$logs/$preset-test.log
+  : >"$log"
+  run_step "== $preset: ctest" "$log" ctest --preset "$preset" -j "$jobs" || status=1
+  # ctest's closing lines: the count, and on failure which tests failed.
+  sed -n -e '/tests passed, /p' -e '/^The following tests FAILED:/,$p' "$log" >&2
 done
 exit $status
