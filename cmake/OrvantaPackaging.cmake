@@ -18,6 +18,9 @@ set(CPACK_PACKAGE_NAME ${orvanta_package})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Orvanta")
 set(CPACK_PACKAGE_DIRECTORY ${ORVANTA_PACKAGE_DIRECTORY})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake.in
+               ${PROJECT_BINARY_DIR}/packaging/cpack_project.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/cpack_project.cmake)
 
 # The archives carry a README.txt with the program's own --help, so its keys and mouse table is
 # the code's: orvanta_archive_readme(<intro> <crlf>) makes it and sets orvanta_readme.

@@ -49,5 +49,6 @@ add_library(GLUT::GLUT ALIAS FreeGLUT::freeglut_static)
 target_include_directories(orvanta_flags INTERFACE
   $<TARGET_PROPERTY:FreeGLUT::freeglut_static,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_definitions(orvanta_flags INTERFACE FREEGLUT_STATIC)
-# libstdc++, libgcc and winpthread linked in: no DLL beyond those every Windows has.
-target_link_options(orvanta_flags INTERFACE -static)
+# libstdc++, libgcc and winpthread linked in: no DLL beyond those every Windows has. No time
+# stamp in the PE header, so that two builds of one commit give the same bytes.
+target_link_options(orvanta_flags INTERFACE -static LINKER:--no-insert-timestamp)

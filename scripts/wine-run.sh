@@ -3,6 +3,7 @@
 # The Wine prefix is ORVANTA_WINEPREFIX, or wine-prefix in the build folder above the program;
 # it is made once with wineboot, with Wine's downloads of Mono and Gecko turned off, so Wine
 # never reaches for the network. Says which step failed if Wine is missing or wineboot fails.
+# A start that finds the prefix's wineserver on its way out is tried again.
 set -euo pipefail
 
 program=${1:?"usage: wine-run.sh PROGRAM.exe [ARGUMENTS...]"}
@@ -42,4 +43,17 @@ if [ ! -f "$WINEPREFIX/.orvanta-ready" ]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
-exec wine "$@"
+# Two Wine programs started at once on one prefix can find its wineserver on its way out: the
+# second then stops at once with "a wine server seems to be running, but I cannot connect to
+# it", before the program has run. Such a start is tried again, twice at the most.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+for attempt in 1 2 3; do
+  status=0
+  wine "$@" 2> >(tee "$errors" >&2) || status=$?
+  wait
+  if [ "$status" -eq 0 ] || ! grep -q "cannot connect to it" "$errors" || [ "$attempt" -eq 3 ]; then
+    exit "$status"
+  fi
+  sleep 1
+done

@@ -6,6 +6,7 @@ import os
 import subprocess
 import tempfile
 import unittest
+from xml.etree import ElementTree
 
 BUILD_DIR = os.environ["ORVANTA_BUILD_DIR"]
 VERSION = os.environ["ORVANTA_VERSION"]
@@ -54,6 +55,10 @@ class Install(unittest.TestCase):
             self.assertIn("Validation was successful", result)
             with open(metainfo) as text:
                 content = text.read()
+            # The component's id is the file's own name: software centres find it by that.
+            component = ElementTree.fromstring(content)
+            self.assertEqual(component.findtext("id") + ".metainfo.xml",
+                             os.path.basename(metainfo))
             self.assertIn('<launchable type="desktop-id">orvanta.desktop</launchable>', content)
             self.assertIn(f'<release version="{VERSION}"', content)
 

@@ -57,6 +57,9 @@ TEST_F(Marker, ComponentsAddSixColouredSegmentsInOneBlock) {
   const double x = -1.5;
   const double y = 3.0;
   const double z = -0.75;
+  // Each coordinate different: the sphere and the line go to (x, y, z), in that order.
+  EXPECT_EQ(c[2].args, (Args{x, y, z}));
+  EXPECT_EQ(c[7].args, (Args{x, y, z}));
   const std::vector<std::pair<std::string, Args>> expected = {{"glBegin", {GL_LINES}},
                                                               {"glColor3f", {1, 0, 0}},
                                                               {"glVertex3d", {x, 0, 0}},

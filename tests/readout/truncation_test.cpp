@@ -65,6 +65,10 @@ TEST(TruncateToDecimals, CutsTowardZeroNotRounding) {
       {5.0099F, "5"},
       {-1.4999F, "-1.49"},
       {123456.789F, "123457"},  // six significant digits of 123456.78
+      // Seven significant digits: dividing by 100 and multiplying by 0.01 part here.
+      {12345.65F, "12345.7"},
+      {-12345.65F, "-12345.7"},
+      {99999.95F, "100000"},
   };
   for (const CutCase& c : cases) {
     EXPECT_EQ(printed(truncateToDecimals(c.value, 2)), c.shown) << c.value;

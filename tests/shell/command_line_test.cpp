@@ -33,6 +33,10 @@ TEST(CommandLine, DecidesEachArgumentListBeforeGlut) {
       // The value of -display or -geometry is GLUT's, whatever it looks like.
       {{"-display", "--help"}, kStartViewer, "", ""},
       {{"-geometry", "--foo", "-h"}, 0, "Usage: orvanta ", ""},
+      // Only GLUT's own names take a value, and each takes one.
+      {{"-displayed", "--help"}, 0, "Usage: orvanta ", ""},
+      {{"-geometry", "800x600", "--version"}, 0, version.c_str(), ""},
+      {{"-display"}, kStartViewer, "", ""},  // its value missing: GLUT's to complain of
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"orvanta"};
@@ -45,6 +49,18 @@ TEST(CommandLine, DecidesEachArgumentListBeforeGlut) {
     EXPECT_EQ(out.str().rfind(c.outStart, 0), 0U) << shown << ": " << out.str();
     EXPECT_EQ(out.str().empty(), std::string(c.outStart).empty()) << shown;
     EXPECT_EQ(err.str(), c.err) << shown;
+  }
+}
+
+TEST(CommandLine, UsageListsTheProgramsOwnOptions) {
+  std::ostringstream out;
+  writeUsage(out);
+  const std::string usage = out.str();
+  for (const char* row :
+       {"\n  -h, --help         print this help and exit\n",
+        "\n  --version          print the version and the build and exit\n",
+        "\n  -display NAME      open the window on the X server NAME (X11 only)\n"}) {
+    EXPECT_NE(usage.find(row), std::string::npos) << row;
   }
 }
 

@@ -1,0 +1,39 @@
+"""Reproducible builds: the program and its package built a second time, in another folder and
+later, from the same commit, are the same bytes as this build's."""
+
+import filecmp
+import os
+import shlex
+import subprocess
+import tempfile
+import unittest
+
+SOURCE = os.environ["ORVANTA_SOURCE_DIR"]
+BINARY = os.environ["ORVANTA_BINARY"]
+PACKAGE = os.environ["ORVANTA_PACKAGE_FILE"]
+# The cache entries that make this build what it is, as "-DNAME=VALUE" arguments.
+CONFIGURATION = shlex.split(os.environ["ORVANTA_CONFIGURATION"])
+
+
+class Reproducible(unittest.TestCase):
+    def test_a_second_build_elsewhere_gives_the_same_bytes(self):
+        with tempfile.TemporaryDirectory(prefix="orvanta again ") as folder:
+            build = os.path.join(folder, "build")
+            packages = os.path.join(folder, "packages")
+            subprocess.run(["cmake", "-S", SOURCE, "-B", build, *CONFIGURATION,
+                            "-DBUILD_TESTING=OFF", f"-DORVANTA_PACKAGE_DIRECTORY={packages}"],
+                           check=True, capture_output=True)
+            subprocess.run(["cmake", "--build", build, "--target", "orvanta", "orvanta_docs",
+                            "-j", str(os.cpu_count())], check=True, capture_output=True)
+            subprocess.run(["cpack", "--config", "CPackConfig.cmake"], cwd=build, check=True,
+                           capture_output=True)
+            again = os.path.join(build, os.path.relpath(BINARY, os.environ["ORVANTA_BUILD_DIR"]))
+            self.assertTrue(filecmp.cmp(BINARY, again, shallow=False),
+                            f"{os.path.basename(BINARY)} differs from a second build's")
+            package = os.path.join(packages, os.path.basename(PACKAGE))
+            self.assertTrue(filecmp.cmp(PACKAGE, package, shallow=False),
+                            f"{os.path.basename(PACKAGE)} differs from a second build's")
+
+
+if __name__ == "__main__":
+    unittest.main()
