@@ -49,9 +49,16 @@ fi
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
 for attempt in 1 2 3; do
+  wine "$@" 2> >(tee "$errors" >&2) &
+  pid=$!
+  # A stop asked of this script is the program's: Wine gets the signal.
+  trap 'kill -TERM "$pid" 2>/dev/null' TERM INT HUP
   status=0
-  wine "$@" 2> >(tee "$errors" >&2) || status=$?
-  wait
+  while :; do
+    wait "$pid" && status=0 || status=$?
+    kill -0 "$pid" 2>/dev/null || break
+  done
+  trap - TERM INT HUP
   if [ "$status" -eq 0 ] || ! grep -q "cannot connect to it" "$errors" || [ "$attempt" -eq 3 ]; then
     exit "$status"
   fi

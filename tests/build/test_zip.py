@@ -2,11 +2,13 @@
 under Wine."""
 
 import os
-import shlex
-import subprocess
+import sys
 import tempfile
 import unittest
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from xsession import run_once  # noqa: E402
 
 ARCHIVE = os.environ["ORVANTA_PACKAGE_FILE"]
 VERSION = os.environ["ORVANTA_VERSION"]
@@ -34,9 +36,7 @@ class Archive(unittest.TestCase):
             with zipfile.ZipFile(ARCHIVE) as archive:
                 archive.extractall(folder)
             exe = os.path.join(folder, FOLDER, "orvanta.exe")
-            env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-            result = subprocess.run([*shlex.split(os.environ["ORVANTA_LAUNCHER"]), exe,
-                                     "--version"], env=env, capture_output=True, timeout=120)
+            result = run_once("--version", binary=exe, text=False, timeout=120)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(result.stdout.startswith(f"orvanta {VERSION}\r\n".encode()),
                         result.stdout)

@@ -2,10 +2,9 @@
 stream, and the exit status; every other argument still reaches GLUT."""
 
 import os
-import subprocess
 import unittest
 
-from xsession import WINDOWS, XServer, command, private_wine_prefix, viewer
+from xsession import WINDOWS, XServer, run_once, viewer
 
 VERSION = os.environ["ORVANTA_VERSION"]
 ORDER = os.environ["ORVANTA_COORDINATE_ORDER"]
@@ -15,13 +14,6 @@ VERSION_TEXT = f"orvanta {VERSION}\n{ORDER} build: meridians from the pole {POLE
 
 def unknown(option):
     return f"orvanta: unknown option '{option}' (try 'orvanta --help')\n"
-
-
-def run_without_display(*args):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    with private_wine_prefix() as prefix:
-        return subprocess.run(command(*args), env=dict(env, **prefix), capture_output=True,
-                              text=True, timeout=60, stdin=subprocess.DEVNULL)
 
 
 class Options(unittest.TestCase):
@@ -37,7 +29,7 @@ class Options(unittest.TestCase):
         ]
         for args, status, out, err in cases:
             with self.subTest(args=args):
-                result = run_without_display(*args)
+                result = run_once(*args)
                 self.assertEqual(result.returncode, status, result.stderr)
                 self.assertEqual(result.stderr, err)
                 if out is None:
@@ -61,7 +53,7 @@ class Options(unittest.TestCase):
                 self.assertEqual(running.settle(1)[0][1], first_line)
         if not WINDOWS:
             # An unreachable -display is GLUT's error, as before there were options of our own.
-            result = run_without_display("-display", ":2147")
+            result = run_once("-display", ":2147")
             self.assertEqual(result.returncode, 1)
             self.assertIn("failed to open display", result.stderr)
             self.assertEqual(result.stdout, "")

@@ -4,11 +4,9 @@ both ends of the step table. Nothing stops the viewer and every report stays com
 
 import unittest
 
-from report_model import Model, orbit_eye, shown_eye
-from xsession import viewer
+from report_model import BOUND_KEYS, Model, orbit_eye, shown_eye
+from xsession import character, viewer
 
-CHARACTERS = {"period": ".", "greater": ">", "comma": ",", "less": "<"}
-ALL_KEYS = list("qQaAwWsSeEdDrRfFoOlLvVbBcCxX") + ["period", "greater", "comma", "less"]
 ONE_CASE = list("qawsedrfolvbcx") + ["period", "comma"]
 
 
@@ -17,7 +15,7 @@ class Degenerate(unittest.TestCase):
         for key in keys:
             count = running.frame_count()
             running.key(key)
-            model.key(CHARACTERS.get(key, key))
+            model.key(character(key))
             frame = running.wait_frames(count + 1, timeout=timeout)[-1]
             self.assertEqual(frame, model.frame(), f"after {key}")
 
@@ -66,7 +64,7 @@ class Degenerate(unittest.TestCase):
             running.settle(1)
             self.press_and_compare(running, model, ["o"] * 12)
             self.assertEqual(model.step_index, 21)
-            self.press_and_compare(running, model, ALL_KEYS + ["o"])
+            self.press_and_compare(running, model, BOUND_KEYS + ["o"])
             self.press_and_compare(running, model, ["l"] * 22, timeout=120)
             self.assertEqual(model.step_index, 0)
             # At the finest step every frame is 23.5 million vertices: one case of each key.

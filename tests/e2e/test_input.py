@@ -4,14 +4,13 @@ every key press or motion event makes exactly one frame."""
 import unittest
 
 from report_model import Model, orbit_eye, shown_eye
-from xsession import GRID_GREY, viewer
+from xsession import GRID_GREY, character, viewer
 
 # Every bound key in both cases, the punctuation pairs, and keys bound to nothing.
 KEYS = ["q", "Q", "a", "a", "a", "a", "A", "A", "A", "w", "S", "s", "e", "E", "d", "r", "f", "F",
         "f", "o", "O", "l", "L", "L", "period", "greater", "comma", "less", "less", "v", "V",
         "b", "B", "c", "C", "z", "Z", "1", "space", "Escape", "Tab", "ctrl+a", "Return",
         "BackSpace", "Delete", "slash"]
-CHARACTERS = {"period": ".", "greater": ">", "comma": ",", "less": "<"}
 
 
 class Keys(unittest.TestCase):
@@ -22,7 +21,7 @@ class Keys(unittest.TestCase):
             for number, key in enumerate(KEYS, start=2):
                 running.key(key)
                 frames = running.wait_frames(number)
-                model.key(CHARACTERS.get(key, key if len(key) == 1 else ""))
+                model.key(character(key))
                 self.assertEqual(frames[-1], model.frame(), f"after {key}")
             running.settle(len(KEYS) + 1)
 

@@ -7,11 +7,10 @@ import random
 import time
 import unittest
 
-from report_model import Model
-from xsession import BANNER, CLOSING_RULE, END_RULE, WINDOWS, viewer
+from report_model import BOUND_KEYS, Model
+from xsession import BANNER, CLOSING_RULE, END_RULE, WINDOWS, character, viewer
 
 EVENTS = int(os.environ.get("ORVANTA_SOAK_EVENTS", "2400"))
-BOUND = list("qQaAwWsSeEdDrRfFoOlLvVbBcCxX") + ["period", "greater", "comma", "less"]
 UNBOUND = list("zZyYuUiIpPgGhHjJkKmMnN0123456789") + [
     "space", "slash", "semicolon", "apostrophe", "bracketleft", "minus", "equal", "backslash",
     "grave", "exclam", "at", "numbersign", "dollar", "asterisk", "plus", "question"]
@@ -47,11 +46,10 @@ class Session:
     def key(self):
         kind = self.rng.random()
         if kind < 0.5:
-            key = self.rng.choice(BOUND)
+            key = self.rng.choice(BOUND_KEYS)
             if key in "lL" and self.model.step_index <= COARSEST_FINE_INDEX:
                 key = "o"
-            self.model.key({"period": ".", "greater": ">", "comma": ",", "less": "<"}.get(
-                key, key))
+            self.model.key(character(key))
         elif kind < 0.8:
             key = self.rng.choice(UNBOUND)
         else:
@@ -92,30 +90,29 @@ class Session:
         return batch, made
 
 
+def event_args(running, event):
+    """The xdotool arguments of one event of a batch."""
+    if event[0] == "key":
+        return ["key", "--delay", "0", event[1]]
+    if event[0] == "drag":
+        return running.drag_args(event[1], event[2])
+    return ["mousedown", "5", "mouseup", "5"]
+
+
 def play(running, batch, frames):
     """Sends the events, frames being the count of frames before them: on Linux all in one go; on
     Windows, whose queue merges pointer moves, each on its own once the frames of the one before
-    have come."""
-    if WINDOWS:
-        for event in batch:
-            if event[0] == "key":
-                running.key(event[1])
-                frames += 1
-            elif event[0] == "drag":
-                frames += running.drag(event[1], event[2])
-            else:
-                running.xdotool("mousedown", "5", "mouseup", "5")
-            running.wait_frames(frames, timeout=60)
+    have come (a drag through Viewer.drag, which waits for each move's frame)."""
+    if not WINDOWS:
+        running.xdotool(*[arg for event in batch for arg in event_args(running, event)])
         return
-    args = []
     for event in batch:
-        if event[0] == "key":
-            args += ["key", "--delay", "0", event[1]]
-        elif event[0] == "drag":
-            args += running.drag_args(event[1], event[2])
+        if event[0] == "drag":
+            frames += running.drag(event[1], event[2])
         else:
-            args += ["mousedown", "5", "mouseup", "5"]
-    running.xdotool(*args)
+            running.xdotool(*event_args(running, event))
+            frames += 1 if event[0] == "key" else 0
+        running.wait_frames(frames, timeout=60)
 
 
 class Soak(unittest.TestCase):

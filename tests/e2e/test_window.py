@@ -4,22 +4,13 @@ import os
 import subprocess
 import unittest
 
+from report_model import Model
 from xsession import (BLACK, BLUE, FRAME_LEFT, FRAME_TOP, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED,
                       RESET_EYE, WHITE, WIDTH, WINDOW_X, WINDOW_Y, Image, project, viewer)
 
 README_PICTURE = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "docs", "images",
                               os.environ["ORVANTA_COORDINATE_ORDER"] + ".png")
 
-FIRST_FRAME = [
-    "           Start Draw           ",
-    "Projection Vector (x,y,z,q) (0.5 , 0.5 , 0.5 , 1)",
-    "Q 3D Projection (x,y,z) (-1.5 , -1.5 , -1.5)",
-    "Eye (x,y,z)  -1.6    5     2",
-    "GLOBAL STEP 0",
-    "Number of meridians 20",
-    "-----------End Draw-----------",
-    "==============================",
-]
 
 
 class FirstFrame(unittest.TestCase):
@@ -42,7 +33,7 @@ class FirstFrame(unittest.TestCase):
         self.assertEqual((self.image.width, self.image.height), (WIDTH, HEIGHT))
 
     def test_first_frame_report(self):
-        self.assertEqual(self.viewer.frames()[0], FIRST_FRAME)
+        self.assertEqual(self.viewer.frames()[0], Model().frame())
 
     def test_first_frame_is_the_readme_picture_pixel_for_pixel(self):
         # The README's pictures are this build's first frame (scripts/screenshots.sh), and the

@@ -4,7 +4,6 @@ input events through XTest (xdotool), the console report frame by frame, and the
 
 import contextlib
 import ctypes
-import shlex
 import ctypes.util
 import math
 import argparse
@@ -37,11 +36,37 @@ def f32(value):
     return struct.unpack("f", struct.pack("f", value))[0]
 
 
+# xdotool's names of the keys that type punctuation, and the characters they type.
+KEY_CHARACTERS = {
+    "period": ".", "greater": ">", "comma": ",", "less": "<", "space": " ", "slash": "/",
+    "semicolon": ";", "apostrophe": "'", "bracketleft": "[", "minus": "-", "equal": "=",
+    "backslash": "\\", "grave": "`", "exclam": "!", "at": "@", "numbersign": "#",
+    "dollar": "$", "asterisk": "*", "plus": "+", "question": "?",
+}
+
+
+def character(key):
+    """The character an xdotool key name types, as the report model takes it: "" for keys that
+    type none of the bound ones (Escape, Return, ctrl+a, ...)."""
+    return KEY_CHARACTERS.get(key, key if len(key) == 1 else "")
+
+
 def command(*args, binary=None):
-    """The command line that starts the viewer binary with args: through ORVANTA_LAUNCHER (Wine,
-    for a Windows build) when that is set."""
-    launcher = shlex.split(os.environ.get("ORVANTA_LAUNCHER", ""))
-    return [*launcher, binary or os.environ["ORVANTA_BINARY"], *args]
+    """The command line that starts the viewer binary with args: through ORVANTA_LAUNCHER (the
+    path of Wine's launcher, for a Windows build) when that is set. The launcher is one program,
+    never split, so that a path with blanks in it stays whole."""
+    launcher = os.environ.get("ORVANTA_LAUNCHER", "")
+    return [*([launcher] if launcher else []), binary or os.environ["ORVANTA_BINARY"], *args]
+
+
+def run_once(*args, binary=None, env=None, text=True, timeout=60):
+    """Runs the viewer binary once, to its end, with no display (unless env gives one) and, for
+    a Windows build, a Wine prefix of its own; returns the finished process."""
+    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    with private_wine_prefix() as prefix:
+        return subprocess.run(command(*args, binary=binary), env=dict(base, **prefix, **(env or {})),
+                              capture_output=True, text=text, timeout=timeout,
+                              stdin=subprocess.DEVNULL)
 
 
 @contextlib.contextmanager
@@ -106,12 +131,23 @@ class Viewer:
         self.lines = []
         self.stderr = []
         self._changed = threading.Condition()
-        self._prefix = private_wine_prefix()
-        prefix_env = self._prefix.__enter__()
+        self._readers = []
+        # Whatever fails from here on, the viewer and its Wine prefix do not outlive it.
+        self._cleanup = contextlib.ExitStack()
+        try:
+            self._start(binary, args, env)
+        except BaseException:
+            self._cleanup.close()
+            raise
+
+    def _start(self, binary, args, env):
+        server = self.server
+        prefix_env = self._cleanup.enter_context(private_wine_prefix())
         self.process = subprocess.Popen(command(*args, binary=binary),
                                         env=dict(server.env, **prefix_env, **(env or {})),
                                         stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self._cleanup.callback(self._stop)
         self._readers = [threading.Thread(target=self._read, args=(self.process.stdout, self.lines),
                                           daemon=True),
                          threading.Thread(target=self._read, args=(self.process.stderr,
@@ -204,7 +240,7 @@ class Viewer:
         if WINDOWS and button <= 3:
             # Windows keeps only the latest pointer move in a queue: each move waits for its
             # frame before the next is sent, so none are merged.
-            screen = [(self.origin[0] + x, self.origin[1] + y) for x, y in points]
+            screen = self.to_screen(points)
             self.xdotool("mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown",
                          str(button))
             for x, y in screen[1:]:
@@ -218,10 +254,14 @@ class Viewer:
         # motion, which the viewer does not follow.
         return 0 if WINDOWS else len(points) - 1
 
+    def to_screen(self, points):
+        """Window coordinates as the screen's, where XTest sends the pointer."""
+        return [(self.origin[0] + x, self.origin[1] + y) for x, y in points]
+
     def drag_args(self, button, points):
         """The xdotool arguments of a whole drag sent at once: press at the first point (window
         coordinates), move through the rest, release."""
-        screen = [(self.origin[0] + x, self.origin[1] + y) for x, y in points]
+        screen = self.to_screen(points)
         args = ["mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown", str(button)]
         for x, y in screen[1:]:
             args += ["mousemove", str(x), str(y)]
@@ -268,7 +308,7 @@ class Viewer:
                                     env=self.server.env, check=True, capture_output=True,
                                     timeout=60).stdout)
 
-    def close(self):
+    def _stop(self):
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
@@ -280,7 +320,9 @@ class Viewer:
             reader.join(timeout=5)
         self.process.stdout.close()
         self.process.stderr.close()
-        self._prefix.__exit__(None, None, None)
+
+    def close(self):
+        self._cleanup.close()
         report = [line for line in self.stderr if SANITIZER_REPORT in line or "runtime error" in line]
         assert not report, "sanitizer report:\n" + "\n".join(self.stderr[-40:])
 

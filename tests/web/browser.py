@@ -17,16 +17,9 @@ import threading
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-from xsession import CLOSING_RULE, Image  # noqa: E402
+from xsession import CLOSING_RULE, KEY_CHARACTERS, Image  # noqa: E402
 
 PAGE_DIR = os.environ.get("ORVANTA_PAGE_DIR", "")
-# xdotool's key names, as the desktop tests send them, and the characters they type.
-CHARACTERS = {
-    "period": ".", "greater": ">", "comma": ",", "less": "<", "space": " ", "slash": "/",
-    "semicolon": ";", "apostrophe": "'", "bracketleft": "[", "minus": "-", "equal": "=",
-    "backslash": "\\", "grave": "`", "exclam": "!", "at": "@", "numbersign": "#",
-    "dollar": "$", "asterisk": "*", "plus": "+", "question": "?",
-}
 # Keys that type no character of their own name, by the browser's key names.
 NAMED = {"Return": "Enter", "BackSpace": "Backspace", "Escape": "Escape", "Tab": "Tab",
          "Delete": "Delete", "Up": "ArrowUp", "F5": "F5", "Shift_L": "Shift"}
@@ -36,7 +29,7 @@ def browser_key(name):
     """The driver's (key, control) for an xdotool key name such as "q", "period" or "ctrl+a"."""
     control = name.startswith("ctrl+")
     name = name[len("ctrl+"):] if control else name
-    return CHARACTERS.get(name) or NAMED.get(name) or name, control
+    return KEY_CHARACTERS.get(name) or NAMED.get(name) or name, control
 
 
 @contextlib.contextmanager

@@ -9,6 +9,7 @@ import time
 import unittest
 
 from browser import page
+from report_model import BOUND_KEYS
 from test_soak import Session
 from xsession import viewer
 
@@ -84,7 +85,7 @@ class Parity(unittest.TestCase):
                  for percent in [50, 50, 50, 20, 20] + [-99] * 10]
         clamps = [("drag", 1, [(400, 590), (400, 100), (400, -140)]),
                   ("drag", 1, [(400, 10), (400, 500), (400, 870)])]
-        ends = ["o"] * 12 + list("qQaAwWsSeEdDrRfFoOlLvVbBcCxX") + ["period", "comma", "o"]
+        ends = ["o"] * 12 + BOUND_KEYS + ["o"]
         self.assert_same_reports([("key", key) for key in keys] + zooms + clamps +
                                  [("key", key) for key in ends])
 
