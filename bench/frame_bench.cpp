@@ -9,6 +9,7 @@
 #include "bench/reference_sphere.h"
 #include "bench/report_ratios.h"
 #include "geometry/vectors.h"
+#include "shell/frame.h"
 #include "shell/viewer_state.h"
 
 namespace {
@@ -64,7 +65,7 @@ void frameAndFloor(benchmark::State& state) {
   const int index = static_cast<int>(state.range(0));
   meridianStepIndex = index;
   projectionVector.set(0.5F, 0.5F, 0.5F, 1.0F);
-  const Strips strips = precompute(kReferenceSteps[index], projectionVector);
+  const Strips strips = precompute(kMeridianSteps[index], projectionVector);
   timeSideBySide(
       state, "frame",
       [] {
@@ -107,10 +108,10 @@ int main(int argc, char** argv) {
   glEnable(GL_DEPTH_TEST);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(50.0, 800.0 / 600.0, 0.3, 300.0);
+  gluPerspective(kFieldOfView, 800.0 / 600.0, kNearPlane, kFarPlane);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  gluLookAt(-1.6, 5.0, 2.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+  gluLookAt(kStartEye.x, kStartEye.y, kStartEye.z, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
   glViewport(0, 0, 800, 600);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -16,7 +16,7 @@ void ownWork(benchmark::State& state) {
   projectionVector.set(0.5F, 0.5F, 0.5F, 1.0F);
   timeSideBySide(
       state, "tabled", [] { drawHypersphere(); }, "nineTrig",
-      [index] { drawHypersphereNineTrigPerVertex(kReferenceSteps[index], projectionVector); });
+      [index] { drawHypersphereNineTrigPerVertex(kMeridianSteps[index], projectionVector); });
   benchmark::DoNotOptimize(nullGlSink());
 }
 

@@ -9,10 +9,6 @@
 
 #include "geometry/vectors.h"
 
-// The angular steps in degrees, by meridianStepIndex, as drawHypersphere has them.
-constexpr int kReferenceSteps[kMeridianStepCount] = {1,  2,  3,  4,  5,  6,  8,  9,  10, 12, 15,
-                                                     18, 20, 24, 30, 36, 40, 45, 60, 72, 90, 120};
-
 // The projected sample (i, j, k) of the primary order at a step of s degrees.
 inline Vec3 referenceImage(int i, int j, int k, int s, Vec4 v) {
   const auto radians = [](int degrees) {

@@ -12,7 +12,7 @@ void OrbitCamera::reset() {
   orbitAzimuth = -2.2F;
   orbitElevation = -1.1F;
   // Close to, not exactly on, the point the angles give; the first rotate moves it there.
-  eye.set(-1.6F, 5.0F, 2.0F);
+  eye = kStartEye;
   center.set(0.0F, 0.0F, 0.0F);
   up.set(0.0F, 1.0F, 0.0F);
   showTarget = 0;

@@ -10,8 +10,9 @@ extern float orbitElevation;  // tilt, kept within +-kElevationLimit by rotate
 
 constexpr float kRotationSensitivity = 200.0F;                // mouse units per radian
 constexpr float kElevationLimit = 3.1415927F / 2.0F - 0.01F;  // about 1.5607964 radians
-constexpr float kZoomMinDistance = 1.0F;    // zoom keeps the distance strictly above this
-constexpr float kZoomMaxDistance = 550.0F;  // and strictly below this
+constexpr float kZoomMinDistance = 1.0F;         // zoom keeps the distance strictly above this
+constexpr float kZoomMaxDistance = 550.0F;       // and strictly below this
+constexpr Vec3 kStartEye = {-1.6F, 5.0F, 2.0F};  // where reset puts the eye
 
 class OrbitCamera {
  public:

@@ -25,8 +25,6 @@ float toRadians(int degrees) {
 }  // namespace
 
 void drawHypersphere() {
-  const int kMeridianSteps[kMeridianStepCount] = {1,  2,  3,  4,  5,  6,  8,  9,  10, 12, 15,
-                                                  18, 20, 24, 30, 36, 40, 45, 60, 72, 90, 120};
   const int s = kMeridianSteps[meridianStepIndex];  // degrees
   const int m = 360 / s;
   const int h = 180 / s;  // truncated for 8, 24, 40, 72 and 120: psi stops short of 180

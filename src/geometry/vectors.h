@@ -36,6 +36,10 @@ struct Vec4 {
 // Number of entries in the table of angular steps that meridianStepIndex indexes.
 constexpr int kMeridianStepCount = 22;
 
+// The angular steps of the wireframe in degrees, finest first.
+inline constexpr int kMeridianSteps[kMeridianStepCount] = {
+    1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 15, 18, 20, 24, 30, 36, 40, 45, 60, 72, 90, 120};
+
 // Parallel projection of p along v onto the space q = 0. No guard against v.q == 0: a zero fourth
 // component gives non-finite coordinates, which the callers pass on as they are. Inline because
 // the wireframe calls it once per vertex.

@@ -16,7 +16,8 @@ void initScene() {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   // Set once: the aspect ratio stays 800:600 whatever happens to the window.
-  gluPerspective(50.0, static_cast<double>(windowWidth) / windowHeight, 0.3, 300.0);
+  gluPerspective(kFieldOfView, static_cast<double>(windowWidth) / windowHeight, kNearPlane,
+                 kFarPlane);
 }
 
 void onDisplay() {

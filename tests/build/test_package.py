@@ -1,10 +1,13 @@
 """The Debian package of this build: its files, its control fields, lintian, and (as root) that it
 installs, runs under Xvfb and replaces the other build's package."""
 
+import contextlib
+import fcntl
 import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
@@ -20,6 +23,37 @@ FIRST_LINES = ["           Start Draw           ",
 
 def run(*args, check=True):
     return subprocess.run(list(args), check=check, capture_output=True, text=True)
+
+
+FRONTEND_LOCK = "/var/lib/dpkg/lock-frontend"
+LOCK_WAIT = 300  # seconds another package manager may hold dpkg's lock before the test gives up
+
+
+@contextlib.contextmanager
+def frontend_lock():
+    """Holds dpkg's front-end lock, as apt does, waiting while another package manager has it."""
+    with open(FRONTEND_LOCK, "w") as lock:
+        deadline = time.monotonic() + LOCK_WAIT
+        while True:
+            try:
+                fcntl.lockf(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise AssertionError(f"another package manager held {FRONTEND_LOCK} for "
+                                         f"{LOCK_WAIT} s; dpkg could not run") from None
+                time.sleep(1)
+        try:
+            yield
+        finally:
+            fcntl.lockf(lock, fcntl.LOCK_UN)
+
+
+def dpkg(*args):
+    """dpkg with its front-end lock held here, so that it waits for apt rather than failing."""
+    with frontend_lock():
+        return subprocess.run(["dpkg", *args], check=True, capture_output=True, text=True,
+                              env=dict(os.environ, DPKG_FRONTEND_LOCKED="1"))
 
 
 def installed(name):
@@ -76,21 +110,21 @@ class Package(unittest.TestCase):
     def test_installs_runs_and_replaces_the_other_build(self):
         before = {name: installed(name) for name in (NAME, OTHER_NAME)}
         try:
-            run("dpkg", "--install", PACKAGE)
+            dpkg("--install", PACKAGE)
             self.assertTrue(installed(NAME))
             self.assertTrue(os.path.exists("/usr/share/man/man1/orvanta.1.gz"))
             self.assertIn("Orvanta", run("man", "-P", "cat", "orvanta", check=False).stdout +
                           run("zcat", "/usr/share/man/man1/orvanta.1.gz").stdout)
             self.assertEqual(first_frame("/usr/bin/orvanta")[:2], FIRST_LINES)
             if os.path.exists(OTHER):
-                run("dpkg", "--install", OTHER)
+                dpkg("--install", OTHER)
                 self.assertTrue(installed(OTHER_NAME))
                 self.assertFalse(installed(NAME))
                 self.assertEqual(first_frame("/usr/bin/orvanta")[:2], FIRST_LINES)
         finally:
             for name in (NAME, OTHER_NAME):
                 if installed(name) and not before[name]:
-                    run("dpkg", "--remove", name)
+                    dpkg("--remove", name)
 
 
 if __name__ == "__main__":

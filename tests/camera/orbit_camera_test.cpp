@@ -113,9 +113,9 @@ TEST(OrbitCamera, PanMovesEyeAndCenterByTenths) {
   EXPECT_EQ(camera.center.x, 0.1F);
   EXPECT_EQ(camera.center.y, -0.2F);
   EXPECT_EQ(camera.center.z, 0.0F);
-  EXPECT_EQ(camera.eye.x, -1.6F + 0.1F);
-  EXPECT_EQ(camera.eye.y, 5.0F - 0.2F);
-  EXPECT_EQ(camera.eye.z, 2.0F);
+  EXPECT_EQ(camera.eye.x, kStartEye.x + 0.1F);
+  EXPECT_EQ(camera.eye.y, kStartEye.y - 0.2F);
+  EXPECT_EQ(camera.eye.z, kStartEye.z);
 
   const float azimuth = orbitAzimuth;
   camera.pan(0, 0, 30);

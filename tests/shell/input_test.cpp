@@ -187,7 +187,7 @@ TEST_F(Input, MiddleDragPansByTruncatedTenths) {
     EXPECT_EQ(countFrames(report), 1);
     EXPECT_EQ(camera.center.x, c.centerX) << c.moveX << ", " << c.moveY;
     EXPECT_EQ(camera.center.y, c.centerY) << c.moveX << ", " << c.moveY;
-    EXPECT_EQ(camera.eye.x, -1.6F + c.centerX);
+    EXPECT_EQ(camera.eye.x, kStartEye.x + c.centerX);
     EXPECT_EQ(lastMouseX, 400 + c.moveX);
     EXPECT_EQ(lastMouseY, 300 + c.moveY);
   }
