@@ -64,9 +64,13 @@ else
   echo "ensure-packages: missing packages (${missing[*]}) and neither root nor sudo to install them" >&2
   exit 1
 fi
-why=$(printf '%s, ' "${reasons[@]}")
-why=${why%, }
-[ ${#reasons[@]} -gt 1 ] && why="${why%, *} and ${why##*, }"
+if [ -n "${wanted_purpose[all]:-}" ]; then
+  why="build, test and package every configuration"
+else
+  why=$(printf '%s, ' "${reasons[@]}")
+  why=${why%, }
+  [ ${#reasons[@]} -gt 1 ] && why="${why%, *} and ${why##*, }"
+fi
 count=${#missing[@]}
 echo "ensure-packages: installing $count package$([ "$count" -eq 1 ] || echo s) to $why: ${missing[*]}" >&2
 log=$(steps_log_dir)/apt.log
