@@ -116,4 +116,5 @@ keyboard and draws the wireframe in perspective with an orbit camera. Every\n\
 redraw writes a plain-text report to standard output.\n\
 This is the ${ORVANTA_BUILD_DESCRIPTION}.")
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual_page.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/normalise_deb.cmake)
 include(CPack)

@@ -13,11 +13,14 @@ BINARY = os.environ["ORVANTA_BINARY"]
 PACKAGE = os.environ["ORVANTA_PACKAGE_FILE"]
 # The cache entries that make this build what it is, as "-DNAME=VALUE" arguments.
 CONFIGURATION = shlex.split(os.environ["ORVANTA_CONFIGURATION"])
+# The second build goes to another file system where there is one (memory, most often), since
+# what a package records of its files must not depend on the disk they were built on.
+ELSEWHERE = "/dev/shm" if os.access("/dev/shm", os.W_OK) else None
 
 
 class Reproducible(unittest.TestCase):
     def test_a_second_build_elsewhere_gives_the_same_bytes(self):
-        with tempfile.TemporaryDirectory(prefix="orvanta again ") as folder:
+        with tempfile.TemporaryDirectory(prefix="orvanta again ", dir=ELSEWHERE) as folder:
             build = os.path.join(folder, "build")
             packages = os.path.join(folder, "packages")
             subprocess.run(["cmake", "-S", SOURCE, "-B", build, *CONFIGURATION,
