@@ -21,6 +21,10 @@ set(CPACK_PACKAGE_DIRECTORY ${ORVANTA_PACKAGE_DIRECTORY})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake.in
                ${PROJECT_BINARY_DIR}/packaging/cpack_project.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/cpack_project.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/normalise_package.cmake)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(CPACK_ORVANTA_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_ORVANTA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 
 # The archives carry a README.txt with the program's own --help, so its keys and mouse table is
 # the code's: orvanta_archive_readme(<intro> <crlf>) makes it and sets orvanta_readme.
@@ -116,5 +120,4 @@ keyboard and draws the wireframe in perspective with an orbit camera. Every\n\
 redraw writes a plain-text report to standard output.\n\
 This is the ${ORVANTA_BUILD_DESCRIPTION}.")
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual_page.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/normalise_deb.cmake)
 include(CPack)

@@ -1,9 +1,22 @@
-# Run by cpack after it has made the Debian package: packs it again with dpkg-deb, which sorts
-# the files, clamps every time to SOURCE_DATE_EPOCH and compresses the same way every time, with
-# Installed-Size counted as dpkg counts it (each file's size in KiB rounded up, one KiB for each
-# directory). cpack counts the size a directory takes on the disk, which differs from one file
-# system to another, so two builds of one commit gave two packages.
+# Run by cpack after it has made a package, so that two builds of one commit give the same bytes
+# on any file system. cpack stores the files in the order the disk lists them, and counts the
+# Debian package's Installed-Size from the room its directories take on the disk.
+# - A ZIP archive is made again by normalise_zip.py, its files in sorted order, every time
+#   SOURCE_DATE_EPOCH's.
+# - A Debian package is packed again with dpkg-deb, which sorts the files, clamps every time to
+#   SOURCE_DATE_EPOCH and compresses the same way every time, with Installed-Size counted as
+#   dpkg counts it (each file's size in KiB rounded up, one KiB for each directory).
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  if(package MATCHES "\\.zip$")
+    execute_process(
+      COMMAND "${CPACK_ORVANTA_PYTHON}" "${CPACK_ORVANTA_SOURCE_DIR}/cmake/normalise_zip.py"
+              "${package}"
+      RESULT_VARIABLE failed ERROR_VARIABLE problem)
+    if(failed)
+      message(FATAL_ERROR "could not pack ${package} again: ${problem}")
+    endif()
+    continue()
+  endif()
   if(NOT package MATCHES "\\.deb$")
     continue()
   endif()
