@@ -15,4 +15,5 @@ command -v npm >/dev/null || {
 mkdir -p "$dest"
 cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$dest/"
 echo "ensure-puppeteer: installing puppeteer-core into $dest" >&2
-npm ci --prefix "$dest" --no-audit --no-fund --loglevel=error >&2
+# In the folder itself: npm's --prefix misreads a path with a blank in it.
+(cd "$dest" && npm ci --no-audit --no-fund --loglevel=error) >&2

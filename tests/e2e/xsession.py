@@ -154,8 +154,12 @@ class Viewer:
                                                                    self.stderr), daemon=True)]
         for reader in self._readers:
             reader.start()
-        self.window = server.run("xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                 "^Quiltrane Vantorel").split()[0]
+        try:
+            self.window = server.run("xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                     "^Quiltrane Vantorel").split()[0]
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"no window after 60 s; the viewer's exit status "
+                                 f"{self.process.poll()}, its stderr: {self.stderr[-10:]}") from None
         _, where = self.geometry()
         self.origin = (where["Absolute upper-left X"], where["Absolute upper-left Y"])
         self._skipped = 0
