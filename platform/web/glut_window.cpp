@@ -7,7 +7,6 @@
 
 #include <cstdio>
 
-#include "immediate_mode.h"
 #include "keys.h"
 #include "webgl_backend.h"
 
@@ -35,12 +34,20 @@ EM_JS(void, showStartupFailure, (const char* sentence), {
 
 // The canvas's place in the page, so that positions are window coordinates even for events
 // outside it: a drag that leaves the canvas goes on as it does in a desktop window.
-EM_JS(int, canvasLeft, (), { return Math.round(Module.canvas.getBoundingClientRect().left); });
-EM_JS(int, canvasTop, (), { return Math.round(Module.canvas.getBoundingClientRect().top); });
+// clang-format off
+EM_JS(void, canvasOrigin, (int* left, int* top), {
+  const rect = Module.canvas.getBoundingClientRect();
+  HEAP32[left >> 2] = Math.round(rect.left);
+  HEAP32[top >> 2] = Math.round(rect.top);
+});
+// clang-format on
 
 void toWindow(const EmscriptenMouseEvent* event) {
-  pointerX = static_cast<int>(event->clientX) - canvasLeft();
-  pointerY = static_cast<int>(event->clientY) - canvasTop();
+  int left = 0;
+  int top = 0;
+  canvasOrigin(&left, &top);
+  pointerX = static_cast<int>(event->clientX) - left;
+  pointerY = static_cast<int>(event->clientY) - top;
 }
 
 // DOM buttons 0, 1, 2 are GLUT's left, middle and right; further ones come after the four
@@ -187,8 +194,7 @@ void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
 }
 
 void glutSwapBuffers() {
-  web::flushImmediate();
-  web::finish();
+  glFlush();  // the layer's own: what is gathered is drawn first
 }
 
 // Paints the window once, as its first expose does on a desktop, then leaves the page's events

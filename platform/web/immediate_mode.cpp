@@ -77,7 +77,6 @@ struct Batch {
 };
 
 Batch batch;
-GLenum primitiveMode = GL_LINES;
 bool inside = false;  // between glBegin and glEnd
 int runStart = 0;
 
@@ -145,17 +144,16 @@ void startRun(GLenum mode) {
   batch.mode = family;
   batch.width = width;
   batch.mvp = mvp;
-  primitiveMode = family;
   runStart = batch.vertices();
 }
 
 void endRun() {
   int count = batch.vertices() - runStart;
   // Vertices that make no whole primitive are dropped, as GL drops them.
-  const int minimum = isLineMode(primitiveMode) ? 2 : 3;
-  if (primitiveMode == GL_LINES) {
+  const int minimum = isLineMode(batch.mode) ? 2 : 3;
+  if (batch.mode == GL_LINES) {
     count -= count % 2;
-  } else if (primitiveMode == GL_TRIANGLES) {
+  } else if (batch.mode == GL_TRIANGLES) {
     count -= count % 3;
   }
   if (count < minimum) {
@@ -168,7 +166,7 @@ void endRun() {
   if (count == 0) {
     return;
   }
-  const bool merges = (primitiveMode == GL_LINES || primitiveMode == GL_TRIANGLES) &&
+  const bool merges = (batch.mode == GL_LINES || batch.mode == GL_TRIANGLES) &&
                       !batch.counts.empty() &&
                       batch.firsts.back() + batch.counts.back() == runStart;
   if (merges) {
@@ -207,7 +205,6 @@ void widenLines(const std::vector<float>& segments, const std::vector<float>& co
     }
     return c;
   };
-  const float half = width / 2.0F;
   for (std::size_t s = 0; s + 6 <= segments.size(); s += 6) {
     Clip a = transform(&segments[s]);
     Clip b = transform(&segments[s + 3]);
@@ -240,7 +237,7 @@ void widenLines(const std::vector<float>& segments, const std::vector<float>& co
     // The offset of each side in normalised device coordinates, along y or x.
     const bool xMajor = std::fabs(dx) >= std::fabs(dy);
     const int axis = xMajor ? 1 : 0;
-    const float offset = half * 2.0F / (xMajor ? viewportHeight : viewportWidth);
+    const float offset = width / (xMajor ? viewportHeight : viewportWidth);
     const auto corner = [&](const Clip& p, const Colour& shade, float side) {
       Clip q = p;
       q[axis] += side * offset * p[3];
