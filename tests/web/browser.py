@@ -55,17 +55,25 @@ class Browser:
     """The page in headless Chromium, its report collected from the console."""
 
     def __init__(self, url, no_webgl=False):
+        # Whatever fails from here on, the driver and the browser's profile do not outlive it.
         self._stack = contextlib.ExitStack()
-        profile = self._stack.enter_context(tempfile.TemporaryDirectory(prefix="orvanta-chromium-"))
+        try:
+            self._start(url, no_webgl)
+        except BaseException:
+            self._stack.close()
+            raise
+
+    def _start(self, url, no_webgl):
         chromium = os.environ.get("ORVANTA_CHROMIUM") or shutil.which("chromium")
         if not chromium:
             raise AssertionError("no chromium on PATH (Debian package chromium; set "
                                  "ORVANTA_CHROMIUM to use another)")
+        profile = self._stack.enter_context(tempfile.TemporaryDirectory(prefix="orvanta-chromium-"))
         env = dict(os.environ, ORVANTA_BROWSER_PROFILE=profile, ORVANTA_CHROMIUM=chromium)
-        self._stack.callback(self._stop)
         self.process = subprocess.Popen(
             ["node", os.path.join(HERE, "driver.cjs"), url] + (["--no-webgl"] if no_webgl else []),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+        self._stack.callback(self._stop)
         ready = self._answer()
         assert ready.get("ready"), ready
 
@@ -109,20 +117,24 @@ class Browser:
         return self.send("lines")["lines"]
 
     def frame_count(self):
-        return self.lines().count(CLOSING_RULE)
+        """Frames written since the page opened, as the driver counts their closing rules."""
+        return self.send("wait", frames=0, timeout=0)["frames"]
 
-    def wait_frames(self, count, timeout=60.0):
+    def _wait(self, count, timeout):
         answer = self.send("wait", frames=count, timeout=timeout)
         assert answer["reached"], f"waited for {count} frames, got {answer['frames']}"
+
+    def wait_frames(self, count, timeout=60.0):
+        """Waits until count complete frames have been written; returns them."""
+        self._wait(count, timeout)
         return self.frames()
 
     def settle(self, count, quiet=0.3):
         """Waits for count frames, then makes sure no further frame follows."""
-        self.wait_frames(count)
-        self.send("wait", frames=count + 1, timeout=quiet)
-        frames = self.frames()
-        assert len(frames) == count, f"{len(frames) - count} frames more than the {count} expected"
-        return frames
+        self._wait(count, 60.0)
+        extra = self.send("wait", frames=count + 1, timeout=quiet)["frames"] - count
+        assert extra == 0, f"{extra} frames more than the {count} expected"
+        return self.frames()
 
     def frames(self):
         frames, current = [], []
@@ -149,10 +161,11 @@ class Browser:
         releases. Returns the number of motion events sent."""
         self.send("move", x=points[0][0], y=points[0][1])
         self.send("down", button=button)
+        count = self.frame_count()
         for x, y in points[1:]:
-            count = self.frame_count()
             self.send("move", x=x, y=y)
-            self.wait_frames(count + 1)
+            count += 1
+            self._wait(count, 60.0)
         self.send("up", button=button)
         return len(points) - 1
 

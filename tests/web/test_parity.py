@@ -18,13 +18,16 @@ SOAK_EVENTS = int(os.environ.get("ORVANTA_WEB_SOAK_EVENTS", "300"))
 
 
 def frames_of(event):
-    return {"key": 1, "drag": len(event[-1]) - 1 if event[0] == "drag" else 0}.get(event[0], 0)
+    """Frames an event makes: one a key, one a motion of a drag, none a turn of the wheel."""
+    if event[0] == "key":
+        return 1
+    return len(event[2]) - 1 if event[0] == "drag" else 0
 
 
 def play(target, events, desktop):
     """Sends events one at a time, each once the frames of the one before have come; returns
     every frame since start-up."""
-    frames = target.settle(1)
+    target.settle(1)
     count = 1
     for event in events:
         if event[0] == "key":
@@ -37,8 +40,7 @@ def play(target, events, desktop):
             target.wheel()
         count += frames_of(event)
         target.wait_frames(count, timeout=120)
-    frames = target.settle(count)
-    return frames
+    return target.settle(count)
 
 
 class Parity(unittest.TestCase):
