@@ -1,12 +1,12 @@
 """The real window under Xvfb: title, size, first frame's report and its pixels."""
 
 import os
-import subprocess
 import unittest
 
 from report_model import Model
 from xsession import (BLACK, BLUE, FRAME_LEFT, FRAME_TOP, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED,
-                      RESET_EYE, WHITE, WIDTH, WINDOW_X, WINDOW_Y, Image, project, viewer)
+                      RESET_EYE, WHITE, WIDTH, WINDOW_X, WINDOW_Y, png_image, project,
+                      viewer)
 
 README_PICTURE = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "docs", "images",
                               os.environ["ORVANTA_COORDINATE_ORDER"] + ".png")
@@ -38,8 +38,7 @@ class FirstFrame(unittest.TestCase):
     def test_first_frame_is_the_readme_picture_pixel_for_pixel(self):
         # The README's pictures are this build's first frame (scripts/screenshots.sh), and the
         # Windows build under Wine draws the very same pixels as the Linux build.
-        expected = Image(subprocess.run(["convert", README_PICTURE, "-depth", "8", "ppm:-"],
-                                        check=True, capture_output=True, timeout=60).stdout)
+        expected = png_image(README_PICTURE)
         self.assertEqual((expected.width, expected.height), (self.image.width, self.image.height))
         differing = sum(1 for a, b in zip(expected.pixels[0::3], self.image.pixels[0::3]) if a != b)
         self.assertTrue(expected.pixels == self.image.pixels,

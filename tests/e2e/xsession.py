@@ -382,6 +382,12 @@ class Image:
         return False
 
 
+def png_image(path):
+    """A PNG file's pixels, through ImageMagick."""
+    return Image(subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                                capture_output=True, timeout=60).stdout)
+
+
 def colour(r, g, b, tolerance=40):
     return lambda p: all(abs(a - e) <= tolerance for a, e in zip(p, (r, g, b)))
 

@@ -17,7 +17,7 @@ import threading
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
-from xsession import CLOSING_RULE, KEY_CHARACTERS, Image  # noqa: E402
+from xsession import CLOSING_RULE, KEY_CHARACTERS, png_image  # noqa: E402
 
 PAGE_DIR = os.environ.get("ORVANTA_PAGE_DIR", "")
 # Keys that type no character of their own name, by the browser's key names.
@@ -177,8 +177,7 @@ class Browser:
         with tempfile.TemporaryDirectory() as folder:
             png = os.path.join(folder, "canvas.png")
             self.send("screenshot", file=png)
-            return Image(subprocess.run(["convert", png, "-depth", "8", "ppm:-"], check=True,
-                                        capture_output=True, timeout=60).stdout)
+            return png_image(png)
 
     def evaluate(self, expression):
         return self.send("evaluate", expression=expression).get("value")

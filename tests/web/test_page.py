@@ -3,12 +3,11 @@ title and the canvas, the keyboard focus, the report pane and its saved file, ev
 frame, and the sentence shown where there is no WebGL."""
 
 import os
-import subprocess
 import unittest
 
 from browser import page
 from report_model import Model
-from xsession import BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, WIDTH, Image, viewer
+from xsession import BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, WIDTH, png_image, viewer
 
 README_PICTURE = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "docs", "images",
                               os.environ["ORVANTA_COORDINATE_ORDER"] + ".png")
@@ -31,8 +30,7 @@ class FirstFrame(unittest.TestCase):
             frames = browser.settle(1)
             self.assertEqual(frames, [Model().frame()])
             picture = browser.screenshot()
-        readme = Image(subprocess.run(["convert", README_PICTURE, "-depth", "8", "ppm:-"],
-                                      check=True, capture_output=True).stdout)
+        readme = png_image(README_PICTURE)
         differing = differing_pixels(picture, readme)
         print(f"\n{differing} of {WIDTH * HEIGHT} pixels differ from {README_PICTURE}", flush=True)
         self.assertLessEqual(differing, PIXEL_TOLERANCE)
