@@ -69,11 +69,29 @@ def run_once(*args, binary=None, env=None, text=True, timeout=60):
                               stdin=subprocess.DEVNULL)
 
 
+def _link_prefix(template, run):
+    """A copy of a Wine prefix that hard-links its files, but for the registry's, which it copies:
+    wineserver writes a file that has more than one link in place, so a shared registry file
+    would be cut short under the other prefixes' readers while it is saved."""
+    for folder, folders, files in os.walk(template):
+        target = os.path.join(run, os.path.relpath(folder, template))
+        os.makedirs(target, exist_ok=True)
+        for name in folders + files:
+            source = os.path.join(folder, name)
+            if os.path.islink(source):
+                os.symlink(os.readlink(source), os.path.join(target, name))
+            elif name.endswith(".reg"):
+                shutil.copy2(source, os.path.join(target, name))
+            elif name in files:
+                os.link(source, os.path.join(target, name))
+
+
 @contextlib.contextmanager
 def private_wine_prefix():
     """For a Windows build: environment that gives one run of the viewer a Wine prefix of its
-    own, hard-linked from the build's prefix (made once by wineboot), so that no wineserver or
-    Wine desktop is shared between runs on different X servers. Empty for a Linux build."""
+    own, hard-linked from the build's prefix (made once by wineboot) but for its registry, so
+    that no wineserver, Wine desktop or registry file is shared between runs on different X
+    servers. Empty for a Linux build."""
     if not WINDOWS:
         yield {}
         return
@@ -82,7 +100,7 @@ def private_wine_prefix():
         raise AssertionError(f"no Wine prefix at {template}: the wine.prefix test makes it")
     run = tempfile.mkdtemp(prefix="wine-run-", dir=os.path.dirname(template))
     try:
-        subprocess.run(["cp", "-al", template + "/.", run], check=True)
+        _link_prefix(template, run)
         yield {"ORVANTA_WINEPREFIX": run}
     finally:
         subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=run),
