@@ -17,10 +17,12 @@ if(ORVANTA_SANITIZE)
   target_link_options(orvanta_flags INTERFACE ${orvanta_sanitizers})
 elseif(NOT WIN32)
   # Debian's hardening for the optimised builds (fortification needs optimisation), each option
-  # where this compiler and linker take it: a wasm or arm64 compiler refuses some of them.
+  # where this compiler and linker take it: a wasm or arm64 compiler refuses some of them. x86's
+  # control-flow protection is -fcf-protection, arm64's -mbranch-protection (BTI and PAC).
   include(CheckCXXSourceCompiles)
   include(CheckLinkerFlag)
-  foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection
+               -mbranch-protection=standard)
     string(MAKE_C_IDENTIFIER "ORVANTA_CXX_TAKES${flag}" takes)
     # Compiled and linked, with a local array for the stack protector to guard, and warnings as
     # errors: clang only warns of an option its target ignores.

@@ -98,8 +98,20 @@ install(FILES ${orvanta_changelog_gz} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/$
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_CONTACT "Orvanta developers <dev@orvanta.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE orvanta_architecture
-                OUTPUT_STRIP_TRAILING_WHITESPACE)
+# The package's architecture is the target's: a cross build's comes from its GNU triplet.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND dpkg-architecture -qDEB_HOST_ARCH -t ${CMAKE_LIBRARY_ARCHITECTURE}
+                  OUTPUT_VARIABLE orvanta_architecture OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET)
+else()
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE orvanta_architecture
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+if(NOT orvanta_architecture)
+  message(FATAL_ERROR "No Debian architecture for ${CMAKE_LIBRARY_ARCHITECTURE} (dpkg-architecture "
+                      "is in the Debian package dpkg-dev)")
+endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${orvanta_architecture})
 set(orvanta_deb_suffix ${PROJECT_VERSION}_${orvanta_architecture}.deb)
 set(ORVANTA_PACKAGE_FILE ${ORVANTA_PACKAGE_DIRECTORY}/${orvanta_package}_${orvanta_deb_suffix})
 set(ORVANTA_OTHER_PACKAGE_FILE

@@ -4,9 +4,13 @@
 enable_language(RC)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-# The freeglut the Linux build links, by its Debian version.
-execute_process(COMMAND dpkg-query -W -f=\${Version} freeglut3-dev OUTPUT_VARIABLE orvanta_installed
-                ERROR_QUIET RESULT_VARIABLE orvanta_not_installed)
+# The freeglut the Linux build links, by its Debian version: the machine's own architecture's,
+# since a multiarch machine may have freeglut3-dev of another one too.
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE orvanta_native
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+execute_process(COMMAND dpkg-query -W -f=\${Version} freeglut3-dev:${orvanta_native}
+                OUTPUT_VARIABLE orvanta_installed ERROR_QUIET
+                RESULT_VARIABLE orvanta_not_installed)
 if(orvanta_not_installed OR NOT orvanta_installed)
   set(orvanta_installed 3.4.0-1)
 endif()

@@ -40,15 +40,20 @@ while read -r line; do
 done <"$list"
 
 # What is installed, by package name and by every name an installed package provides (Node.js
-# from another archive provides npm, for one).
+# from another archive provides npm, for one). A package of another architecture counts only by
+# its NAME:ARCH, so that freeglut3-dev:arm64 does not stand in for freeglut3-dev.
+native=$(dpkg --print-architecture)
 declare -A present=()
-while read -r status name provides; do
+while read -r status name architecture provides; do
   [ "$status" = installed ] || continue
-  present[$name]=1
+  suffix=
+  [ "$architecture" = "$native" ] || [ "$architecture" = all ] || suffix=:$architecture
+  present[$name$suffix]=1
+  present[$name:$architecture]=1
   for provided in ${provides//,/ }; do
-    [[ $provided =~ ^[a-z0-9] ]] && present[${provided%%:*}]=1
+    [[ $provided =~ ^[a-z0-9] ]] && present[${provided%%:*}$suffix]=1
   done
-done < <(dpkg-query -W -f='${db:Status-Status} ${Package} ${Provides}\n' 2>/dev/null |
+done < <(dpkg-query -W -f='${db:Status-Status} ${Package} ${Architecture} ${Provides}\n' 2>/dev/null |
   sed -E 's/ \([^)]*\)//g')
 missing=()
 for package in "${wanted[@]}"; do
@@ -75,6 +80,18 @@ count=${#missing[@]}
 echo "ensure-packages: installing $count package$([ "$count" -eq 1 ] || echo s) to $why: ${missing[*]}" >&2
 log=$(steps_log_dir)/apt.log
 : >"$log"
+# Another architecture's packages (NAME:ARCH) need that architecture in dpkg's list first.
+declare -A foreign=()
+for architecture in $(dpkg --print-foreign-architectures); do
+  foreign[$architecture]=1
+done
+for package in "${missing[@]}"; do
+  architecture=${package#*:}
+  [ "$architecture" != "$package" ] && [ -z "${foreign[$architecture]:-}" ] || continue
+  foreign[$architecture]=1
+  run_step "ensure-packages: dpkg --add-architecture $architecture" "$log" \
+    "${as_root[@]}" dpkg --add-architecture "$architecture"
+done
 run_step "ensure-packages: apt-get update" "$log" "${as_root[@]}" apt-get update
 run_step "ensure-packages: apt-get install" "$log" "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y --no-install-recommends "${missing[@]}"

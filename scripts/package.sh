@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian packages of both builds into build/packages/: orvanta (primary) and
 # orvanta-alternate. Each conflicts with and replaces the other.
-# scripts/package.sh --windows builds the Windows ZIP archives of both builds instead, and
-# scripts/package.sh --web the web ZIP archives (the page, to open from a folder or any server).
+# scripts/package.sh --windows builds the Windows ZIP archives of both builds instead,
+# scripts/package.sh --web the web ZIP archives (the page, to open from a folder or any server)
+# and scripts/package.sh --arm64 the Debian packages for Linux arm64 (Raspberry Pi OS, Debian 12
+# arm64), cross-built.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -20,9 +22,13 @@ case "${1:-}" in
     builds="web:web web-alternate:web-alternate"
     purposes="viewer web"
     ;;
+  --arm64)
+    builds="arm64:arm64 arm64-alternate:arm64-alternate"
+    purposes="viewer packaging arm64"
+    ;;
   "") ;;
   *)
-    echo "usage: scripts/package.sh [--windows | --web]" >&2
+    echo "usage: scripts/package.sh [--windows | --web | --arm64]" >&2
     exit 2
     ;;
 esac

@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Makes the README's pictures: the first frame of each build, in a virtual X server.
+# Makes the README's pictures: the first frame of each build, in a virtual X server, for amd64
+# (docs/images/ORDER.png) and for arm64 under qemu (docs/images/ORDER-arm64.png), whose libGLU
+# rounds the modelview matrix differently.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-scripts/ensure-packages.sh viewer display
+scripts/ensure-packages.sh viewer display arm64
 for order in primary alternate; do
-  preset=$([ "$order" = primary ] && echo release || echo alternate)
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target orvanta -j "$(nproc)" >/dev/null
-  python3 tests/e2e/xsession.py view --first-frame-only --picture "docs/images/$order.png" \
-    "build/$order/src/shell/orvanta" >/dev/null
+  for architecture in amd64 arm64; do
+    if [ "$architecture" = amd64 ]; then
+      preset=$([ "$order" = primary ] && echo release || echo alternate)
+      folder=build/$order launcher= picture=docs/images/$order.png
+    else
+      preset=arm64$([ "$order" = primary ] || echo -alternate)
+      folder=build/$preset launcher=$root/scripts/qemu-run.sh
+      picture=docs/images/$order-arm64.png
+    fi
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --target orvanta -j "$(nproc)" >/dev/null
+    ORVANTA_LAUNCHER=$launcher python3 tests/e2e/xsession.py view --first-frame-only \
+      --picture "$picture" "$folder/src/shell/orvanta" >/dev/null
+  done
 done

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release build of each coordinate order, the sanitizer
 # build (AddressSanitizer and UndefinedBehaviorSanitizer), the Windows build of each order
-# (MinGW-w64, tested under Wine) and the web build of each order (Emscripten, tested under Node
-# and in headless Chromium against the release builds), and runs the whole test suite of each
-# with ctest. Each step's output goes to build/logs/; what is printed is each step as it starts,
+# (MinGW-w64, tested under Wine), the Linux arm64 build of each order (cross-built, tested under
+# qemu-user) and the web build of each order (Emscripten, tested under Node and in headless
+# Chromium against the release builds), and runs the whole test suite of each with ctest. Each step's output goes to build/logs/; what is printed is each step as it starts,
 # its progress every 10 seconds and each suite's summary. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,7 +11,7 @@ cd "$root"
 # shellcheck source=scripts/steps.sh
 . scripts/steps.sh
 jobs=$(nproc)
-presets="release alternate sanitize windows windows-alternate web web-alternate"
+presets="release alternate sanitize windows windows-alternate arm64 arm64-alternate web web-alternate"
 
 scripts/ensure-packages.sh all
 logs=$(steps_log_dir)

@@ -11,12 +11,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-from xsession import viewer  # noqa: E402
+from xsession import run_once, viewer  # noqa: E402
 
 PACKAGE = os.environ["ORVANTA_PACKAGE_FILE"]
 NAME = os.environ["ORVANTA_PACKAGE_NAME"]
 OTHER = os.environ["ORVANTA_OTHER_PACKAGE_FILE"]
 OTHER_NAME = os.environ["ORVANTA_OTHER_PACKAGE_NAME"]
+ARCHITECTURE = os.environ["ORVANTA_ARCHITECTURE"]  # Debian's name of the package's architecture
 FIRST_LINES = ["           Start Draw           ",
                "Projection Vector (x,y,z,q) (0.5 , 0.5 , 0.5 , 1)"]
 
@@ -57,7 +58,8 @@ def dpkg(*args):
 
 
 def installed(name):
-    result = run("dpkg-query", "-W", "-f=${Status}", name, check=False)
+    # By its architecture: a multiarch machine may have another architecture's package too.
+    result = run("dpkg-query", "-W", "-f=${Status}", f"{name}:{ARCHITECTURE}", check=False)
     return result.returncode == 0 and "install ok installed" in result.stdout
 
 
@@ -86,6 +88,8 @@ class Package(unittest.TestCase):
             return run("dpkg-deb", "--field", PACKAGE, name).stdout.strip()
 
         self.assertEqual(field("Package"), NAME)
+        self.assertEqual(field("Architecture"), ARCHITECTURE)
+        self.assertTrue(PACKAGE.endswith(f"_{ARCHITECTURE}.deb"), PACKAGE)
         self.assertEqual(field("Conflicts"), OTHER_NAME)
         self.assertEqual(field("Replaces"), OTHER_NAME)
         depends = field("Depends")
@@ -116,6 +120,8 @@ class Package(unittest.TestCase):
             self.assertIn("Orvanta", run("man", "-P", "cat", "orvanta", check=False).stdout +
                           run("zcat", "/usr/share/man/man1/orvanta.1.gz").stdout)
             self.assertEqual(first_frame("/usr/bin/orvanta")[:2], FIRST_LINES)
+            self.assertRegex(run_once("--version", binary="/usr/bin/orvanta").stdout,
+                             r"^orvanta \d+\.\d+\.\d+\n")
             if os.path.exists(OTHER):
                 dpkg("--install", OTHER)
                 self.assertTrue(installed(OTHER_NAME))

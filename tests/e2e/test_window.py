@@ -4,12 +4,15 @@ import os
 import unittest
 
 from report_model import Model
-from xsession import (BLACK, BLUE, FRAME_LEFT, FRAME_TOP, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED,
-                      RESET_EYE, WHITE, WIDTH, WINDOW_X, WINDOW_Y, png_image, project,
-                      viewer)
+from xsession import (ARCHITECTURE, BLACK, BLUE, FRAME_LEFT, FRAME_TOP, GREEN, GRID_GREY, HEIGHT,
+                      MAGENTA, RED, RESET_EYE, WHITE, WIDTH, WINDOW_X, WINDOW_Y, png_image,
+                      project, viewer)
 
+# arm64's libGLU forms gluLookAt's matrix with fused multiply-adds, so the last bits of the
+# modelview matrix, and one or two pixels, differ from amd64's: arm64 has pictures of its own.
 README_PICTURE = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "docs", "images",
-                              os.environ["ORVANTA_COORDINATE_ORDER"] + ".png")
+                              os.environ["ORVANTA_COORDINATE_ORDER"] +
+                              ("-arm64" if ARCHITECTURE == "aarch64" else "") + ".png")
 
 
 

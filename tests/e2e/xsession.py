@@ -8,6 +8,7 @@ import ctypes.util
 import math
 import argparse
 import os
+import platform
 import signal
 import struct
 import shutil
@@ -26,6 +27,10 @@ WINDOW_X, WINDOW_Y = 100, 150
 # caption; these are the extents of Wine's default frame.
 WINDOWS = os.environ.get("ORVANTA_PLATFORM") == "windows"
 FRAME_LEFT, FRAME_TOP = (4, 23) if WINDOWS else (0, 0)
+# The architecture the binary is built for. A build for another one than the machine's runs under
+# its emulator (qemu-user for arm64), some 25 times slower.
+ARCHITECTURE = os.environ.get("ORVANTA_ARCHITECTURE") or platform.machine()
+EMULATED = ARCHITECTURE != platform.machine()
 WIDTH, HEIGHT = 800, 600
 RESET_EYE = (-1.6, 5.0, 2.0)  # the camera's eye at start-up
 SANITIZER_REPORT = "Sanitizer"
@@ -53,7 +58,7 @@ def character(key):
 
 def command(*args, binary=None):
     """The command line that starts the viewer binary with args: through ORVANTA_LAUNCHER (the
-    path of Wine's launcher, for a Windows build) when that is set. The launcher is one program,
+    path of Wine's launcher for a Windows build, of qemu's for arm64) when that is set. The launcher is one program,
     never split, so that a path with blanks in it stays whole."""
     launcher = os.environ.get("ORVANTA_LAUNCHER", "")
     return [*([launcher] if launcher else []), binary or os.environ["ORVANTA_BINARY"], *args]

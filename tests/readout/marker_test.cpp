@@ -112,8 +112,9 @@ TEST_F(Marker, FourthComponentPushedThroughZeroPrintsTheValuesThemselves) {
   projectionVector.q = 0.0F;
   EXPECT_EQ(draw()[1], "Q 3D Projection (x,y,z) (-inf , -inf , -inf)");
   projectionVector.set(0.0F, 0.5F, -0.5F, 0.0F);
-  // 0/0 has its sign bit set on x86-64; glibc prints that sign, MinGW's C runtime does not.
-#ifdef _WIN32
+  // 0/0 has its sign bit set on x86-64; glibc prints that sign, MinGW's C runtime does not. On
+  // arm64 0/0 is the default NaN, whose sign bit is clear.
+#if defined(_WIN32) || defined(__aarch64__)
   EXPECT_EQ(draw()[1], "Q 3D Projection (x,y,z) (nan , -inf , inf)");
 #else
   EXPECT_EQ(draw()[1], "Q 3D Projection (x,y,z) (-nan , -inf , inf)");
