@@ -1,0 +1,86 @@
+"""scripts/ensure-packages.sh with stand-ins for dpkg, dpkg-query, apt-get and sudo: which
+packages it counts as missing on a multiarch machine, and that it adds another architecture to
+dpkg's before it installs that architecture's packages, and only then."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import textwrap
+import unittest
+
+SCRIPTS = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts")
+PACKAGES = """\
+[viewer] build and run the viewer
+freeglut3-dev
+cmake
+
+[arm64] cross-build for arm64
+g++-aarch64-linux-gnu
+freeglut3-dev:arm64
+"""
+# Each stand-in writes its command line to the calls file; dpkg-query prints the installed list.
+STAND_INS = {
+    "dpkg": """\
+        echo "dpkg $*" >>"$CALLS"
+        case "$1" in
+          --print-architecture) echo amd64 ;;
+          --print-foreign-architectures) printf '%s\\n' $FOREIGN ;;
+        esac""",
+    "dpkg-query": 'printf "%b" "$INSTALLED"',
+    "apt-get": 'echo "apt-get $*" >>"$CALLS"',
+    "sudo": 'exec "$@"',
+}
+
+
+class EnsurePackages(unittest.TestCase):
+    def run_script(self, purpose, installed, foreign=""):
+        """Runs the script for purpose with the given dpkg-query lines (status name architecture
+        provides); returns the calls it made of dpkg and apt-get, but for dpkg's queries."""
+        with tempfile.TemporaryDirectory() as folder:
+            scripts = os.path.join(folder, "scripts")
+            bin_dir = os.path.join(folder, "bin")
+            os.makedirs(scripts)
+            os.makedirs(bin_dir)
+            for name in ("ensure-packages.sh", "steps.sh"):
+                shutil.copy(os.path.join(SCRIPTS, name), scripts)
+            with open(os.path.join(scripts, "packages.txt"), "w") as f:
+                f.write(PACKAGES)
+            for name, body in STAND_INS.items():
+                path = os.path.join(bin_dir, name)
+                with open(path, "w") as f:
+                    f.write("#!/bin/sh\n" + textwrap.dedent(body) + "\n")
+                os.chmod(path, 0o755)
+            calls = os.path.join(folder, "calls")
+            open(calls, "w").close()
+            env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"], CALLS=calls,
+                       FOREIGN=foreign, INSTALLED="".join(line + "\\n" for line in installed))
+            result = subprocess.run(["bash", os.path.join(scripts, "ensure-packages.sh"), purpose],
+                                    capture_output=True, text=True, env=env, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(calls) as f:
+                return [line.strip() for line in f if not line.startswith("dpkg --print")]
+
+    def test_another_architecture_is_added_before_its_packages_are_installed(self):
+        calls = self.run_script("arm64", [])
+        self.assertEqual(calls, [
+            "dpkg --add-architecture arm64", "apt-get update",
+            "apt-get install -y --no-install-recommends g++-aarch64-linux-gnu freeglut3-dev:arm64"])
+
+    def test_a_known_architecture_is_not_added_again(self):
+        calls = self.run_script("arm64", ["installed g++-aarch64-linux-gnu amd64 "], foreign="arm64")
+        self.assertEqual(calls, ["apt-get update",
+                                 "apt-get install -y --no-install-recommends freeglut3-dev:arm64"])
+
+    def test_packages_count_by_their_architecture(self):
+        arm64_only = ["installed freeglut3-dev arm64 ", "installed cmake amd64 "]
+        # freeglut3-dev:arm64 does not stand in for the machine's own freeglut3-dev.
+        self.assertEqual(self.run_script("viewer", arm64_only), [
+            "apt-get update", "apt-get install -y --no-install-recommends freeglut3-dev"])
+        both = arm64_only + ["installed freeglut3-dev amd64 ",
+                             "installed g++-aarch64-linux-gnu amd64 "]
+        self.assertEqual(self.run_script("all", both), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
