@@ -1,5 +1,13 @@
 # The web build (Emscripten's toolchain): GL, GLU and GLUT are the project's own layer over
 # WebGL and the page's events (platform/web), under the same imported targets as on the desktop.
+
+# em++ runs Emscripten's JavaScript tools when it links, and they need Debian's node-acorn, which a
+# Node.js from elsewhere does not look for in Debian's folder. Every link is started with
+# NODE_PATH set, so the build finds them however it is started: a preset, a plain cmake --build,
+# cpack's preinstall step or an IDE.
+set(ORVANTA_NODE_PATH /usr/share/nodejs CACHE PATH
+    "Where Emscripten's JavaScript tools find Debian's Node.js modules (node-acorn)")
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${ORVANTA_NODE_PATH})
 add_subdirectory(platform/web)
 foreach(target OpenGL::GL OpenGL::GLU GLUT::GLUT)
   add_library(${target} INTERFACE IMPORTED)
