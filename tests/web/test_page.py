@@ -87,6 +87,17 @@ class Page(unittest.TestCase):
             browser.key("q")
             self.assertEqual(browser.settle(2)[-1][1],
                              "Projection Vector (x,y,z,q) (0.6 , 0.5 , 0.5 , 1)")
+            # A real click on the save button hands the keyboard back to the canvas at once.
+            x, y = browser.evaluate(
+                "(() => { URL.createObjectURL = () => 'blob:saved';"
+                " const b = document.getElementById('save').getBoundingClientRect(),"
+                " c = document.getElementById('canvas').getBoundingClientRect();"
+                " return [b.x + b.width / 2 - c.x, b.y + b.height / 2 - c.y]; })()")
+            browser.send("click", x=round(x), y=round(y))
+            self.assertEqual(browser.evaluate("document.activeElement.id"), "canvas")
+            browser.key("q")
+            self.assertEqual(browser.settle(3)[-1][1],
+                             "Projection Vector (x,y,z,q) (0.7 , 0.5 , 0.5 , 1)")
 
     def test_presses_releases_and_keys_that_type_nothing_make_no_frame(self):
         with page() as browser:
