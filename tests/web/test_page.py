@@ -146,6 +146,34 @@ class Page(unittest.TestCase):
             self.assertEqual(kept[1], "line 11999")
             self.assertEqual(kept[2], 12008)
 
+    def test_lines_over_many_frames_keep_the_pane_to_ten_thousand_and_all_for_the_save(self):
+        # 500 lines an animation frame, as a long session writes them: the pane drops its oldest
+        # lines frame by frame, the saved report keeps every one.
+        with page() as browser:
+            first = browser.settle(1)[0]
+            pane, saved = browser.evaluate("""new Promise(resolve => {
+                let n = 0;
+                function some() {
+                  for (let k = 0; k < 500; k++) Module.print('line ' + n++);
+                  if (n < 15000) { requestAnimationFrame(some); return; }
+                  requestAnimationFrame(() => {
+                    const pane = document.getElementById('report').textContent;
+                    URL.createObjectURL = blob => {
+                      blob.text().then(saved => resolve([pane, saved]));
+                      return 'blob:saved';
+                    };
+                    document.getElementById('save').click();
+                  });
+                }
+                requestAnimationFrame(some);
+            })""")
+        written = first + [f"line {n}" for n in range(15000)]
+        self.assertEqual(saved, "\n".join(written) + "\n")
+        shown = pane.split("\n")[:-1]
+        self.assertGreaterEqual(len(shown), 10000)
+        self.assertLess(len(shown), 10500)
+        self.assertEqual(shown, written[-len(shown):])
+
 
 class WithoutWebGL(unittest.TestCase):
     def test_the_page_says_so_in_one_sentence(self):
