@@ -8,7 +8,8 @@ import time
 import unittest
 
 from report_model import BOUND_KEYS, Model
-from xsession import BANNER, CLOSING_RULE, END_RULE, WINDOWS, character, viewer
+from xsession import (BANNER, CLOSING_RULE, END_RULE, FRAME_LEFT, FRAME_TOP, SCREEN_HEIGHT,
+                      SCREEN_WIDTH, WINDOW_X, WINDOW_Y, WINDOWS, character, viewer)
 
 EVENTS = int(os.environ.get("ORVANTA_SOAK_EVENTS", "2400"))
 UNBOUND = list("zZyYuUiIpPgGhHjJkKmMnN0123456789") + [
@@ -19,9 +20,12 @@ CONTROL = ["Escape", "Tab", "Return", "BackSpace", "Delete", "ctrl+a", "ctrl+q",
 STATE_PREFIXES = ["Projection Vector (x,y,z,q) (", "Q 3D Projection (x,y,z) (", "Eye (x,y,z)  ",
                   "GLOBAL STEP "]
 COARSEST_FINE_INDEX = 13  # keep at 24 degrees or coarser so the run takes a minute or two
-# The screen is 1280 x 1024 with the window at (100, 150): window coordinates that stay on it.
-X_RANGE = (-100, 1179)
-Y_RANGE = (-150, 873)
+# Window coordinates that stay on the screen, from the client area's real corner (under Wine it
+# lies inside the frame): X would clamp a target off the screen to its edge, two targets in a row
+# could then be the same pointer position, and on Windows such a move makes no frame.
+LEFT, TOP = WINDOW_X + FRAME_LEFT, WINDOW_Y + FRAME_TOP
+X_RANGE = (-LEFT, SCREEN_WIDTH - 1 - LEFT)
+Y_RANGE = (-TOP, SCREEN_HEIGHT - 1 - TOP)
 
 
 def frame_is_complete(frame):

@@ -23,8 +23,11 @@ BANNER = "           Start Draw           "
 END_RULE = "-----------End Draw-----------"
 CLOSING_RULE = "=============================="
 WINDOW_X, WINDOW_Y = 100, 150
+SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024  # the virtual X server's screen
 # On Windows the position is the frame's, and the client area lies inside the borders and the
-# caption; these are the extents of Wine's default frame.
+# caption; these are the extents of Wine's default frame. A pointer move that leaves the pointer
+# where it was (X clamps a target off the screen to its edge) makes no WM_MOUSEMOVE on Windows,
+# so no frame, where X reports it and the viewer draws one.
 WINDOWS = os.environ.get("ORVANTA_PLATFORM") == "windows"
 FRAME_LEFT, FRAME_TOP = (4, 23) if WINDOWS else (0, 0)
 # The architecture the binary is built for. A build for another one than the machine's runs under
@@ -119,7 +122,8 @@ class XServer:
     def __init__(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
