@@ -44,8 +44,9 @@ if [ ! -f "$WINEPREFIX/.orvanta-ready" ]; then
 fi
 
 # Two Wine programs started at once on one prefix can find its wineserver on its way out: the
-# second then stops at once with "a wine server seems to be running, but I cannot connect to
-# it", before the program has run. Such a start is tried again, twice at the most.
+# second then stops at once, before the program has run, with "a wine server seems to be
+# running, but I cannot connect to it" or, when the server goes while it connects, "wine client
+# error:0: recvmsg: Connection reset by peer". Such a start is tried again, twice at the most.
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
 for attempt in 1 2 3; do
@@ -59,7 +60,10 @@ for attempt in 1 2 3; do
     kill -0 "$pid" 2>/dev/null || break
   done
   trap - TERM INT HUP
-  if [ "$status" -eq 0 ] || ! grep -q "cannot connect to it" "$errors" || [ "$attempt" -eq 3 ]; then
+  # (tee may still be writing the last of Wine's messages)
+  [ "$status" -eq 0 ] || sleep 0.2
+  if [ "$status" -eq 0 ] || [ "$attempt" -eq 3 ] ||
+    ! grep -q -e "cannot connect to it" -e "^wine client error:.*Connection reset by peer" "$errors"; then
     exit "$status"
   fi
   sleep 1
