@@ -137,7 +137,7 @@ bool createContext() {
     return false;
   }
   const bool multiDraw = emscripten_webgl_enable_WEBGL_multi_draw(context) != 0;
-  return web::initBackend(multiDraw);
+  return web::initBackend(multiDraw, attributes.majorVersion == 2);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <webgl/webgl1.h>
 #include <webgl/webgl1_ext.h>
+#include <webgl/webgl2.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <vector>
 
 namespace web {
 namespace {
@@ -36,11 +39,57 @@ void main() {
 }
 )";
 
+// A draw of at least this many vertices is handed to the renderer as soon as it is issued.
+constexpr int kLargeDraw = 1 << 18;
+
 GLuint program = 0;
 GLint mvpLocation = -1;
-GLuint positionBuffer = 0;
-GLuint colourBuffer = 0;
 bool multiDrawEnabled = false;
+bool webgl2Context = false;
+
+// The buffers of one attribute: one for each draw of the frame so far. On WebGL 1 one buffer
+// serves every draw, given its data anew each time.
+struct Buffers {
+  struct Kept {
+    GLuint name = 0;
+    GLsizeiptr bytes = 0;
+  };
+  std::vector<Kept> kept;
+  std::size_t used = 0;  // by the frame's draws so far
+
+  // Binds the next draw's buffer and puts the data in it: in place when the same draw of the
+  // frame before had the same size (bufferSubData copies; bufferData waits for a new buffer).
+  void fill(GLsizeiptr bytes, const void* data) {
+    const std::size_t index = webgl2Context ? used++ : 0;
+    if (index == kept.size()) {
+      kept.emplace_back();
+      emscripten_glGenBuffers(1, &kept.back().name);
+    }
+    Kept& buffer = kept[index];
+    emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer.name);
+    if (webgl2Context && buffer.bytes == bytes) {
+      emscripten_glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+    } else {
+      emscripten_glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_STREAM_DRAW);
+      buffer.bytes = bytes;
+    }
+  }
+
+  // After a frame that drew: the buffers beyond its draws go.
+  void endFrame() {
+    if (used == 0) {
+      return;
+    }
+    for (std::size_t index = used; index < kept.size(); ++index) {
+      emscripten_glDeleteBuffers(1, &kept[index].name);
+    }
+    kept.resize(used);
+    used = 0;
+  }
+};
+
+Buffers positionBuffers;
+Buffers colourBuffers;
 
 GLuint compile(GLenum type, const char* source) {
   const GLuint shader = emscripten_glCreateShader(type);
@@ -59,8 +108,9 @@ GLuint compile(GLenum type, const char* source) {
 
 }  // namespace
 
-bool initBackend(bool multiDraw) {
+bool initBackend(bool multiDraw, bool webgl2) {
   multiDrawEnabled = multiDraw;
+  webgl2Context = webgl2;
   const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
   const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
   if (vertex == 0 || fragment == 0) {
@@ -80,24 +130,17 @@ bool initBackend(bool multiDraw) {
   }
   emscripten_glUseProgram(program);
   mvpLocation = emscripten_glGetUniformLocation(program, "mvp");
-  emscripten_glGenBuffers(1, &positionBuffer);
-  emscripten_glGenBuffers(1, &colourBuffer);
   emscripten_glEnableVertexAttribArray(kPosition);
   return true;
 }
 
 void draw(const DrawCall& call) {
   emscripten_glUniformMatrix4fv(mvpLocation, 1, GL_FALSE, call.mvp);
-  emscripten_glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
-  emscripten_glBufferData(
-      GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * call.components * call.vertexCount,
-      call.positions, GL_STREAM_DRAW);
+  positionBuffers.fill(static_cast<GLsizeiptr>(sizeof(float)) * call.components * call.vertexCount,
+                       call.positions);
   emscripten_glVertexAttribPointer(kPosition, call.components, GL_FLOAT, GL_FALSE, 0, nullptr);
   if (call.colours != nullptr) {
-    emscripten_glBindBuffer(GL_ARRAY_BUFFER, colourBuffer);
-    emscripten_glBufferData(GL_ARRAY_BUFFER,
-                            static_cast<GLsizeiptr>(sizeof(float)) * 3 * call.vertexCount,
-                            call.colours, GL_STREAM_DRAW);
+    colourBuffers.fill(static_cast<GLsizeiptr>(sizeof(float)) * 3 * call.vertexCount, call.colours);
     emscripten_glVertexAttribPointer(kColour, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     emscripten_glEnableVertexAttribArray(kColour);
   } else {
@@ -113,6 +156,14 @@ void draw(const DrawCall& call) {
     for (int run = 0; run < call.runs; ++run) {
       emscripten_glDrawArrays(call.mode, call.firsts[run], call.counts[run]);
     }
+  }
+  if (webgl2Context && call.vertexCount >= kLargeDraw) {
+    // A fence ends the render pass that the browser's GL keeps open until the frame's end, and
+    // the flush sends it off, so the renderer draws this batch while the next is gathered. A
+    // flush alone waits for the render pass.
+    GLsync fence = emscripten_glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    emscripten_glFlush();
+    emscripten_glDeleteSync(fence);
   }
 }
 
@@ -137,6 +188,8 @@ void setCapability(unsigned capability, bool enabled) {
 
 void finish() {
   emscripten_glFlush();
+  positionBuffers.endFrame();
+  colourBuffers.endFrame();
 }
 
 }  // namespace web

@@ -20,9 +20,13 @@ struct DrawCall {
 };
 
 // Compiles the shader and makes the buffers, in the current context; multiDraw says whether the
-// context has WEBGL_multi_draw enabled. False, with the reason on stderr, when WebGL refuses.
-bool initBackend(bool multiDraw);
+// context has WEBGL_multi_draw enabled, webgl2 whether it is WebGL 2. False, with the reason on
+// stderr, when WebGL refuses.
+bool initBackend(bool multiDraw, bool webgl2);
 
+// On WebGL 2 each draw of a frame has buffers of its own, kept for the same draw of the next
+// frame and rewritten in place while its size stays the same; a large draw is handed to the
+// renderer at once, so that it draws while the program gathers the next.
 void draw(const DrawCall& call);
 
 // The viewport's width and height in pixels.
@@ -31,6 +35,8 @@ void viewportSize(float& width, float& height);
 // Plain WebGL calls, for the entry points the layer has to see first.
 void clear(unsigned mask);
 void setCapability(unsigned capability, bool enabled);
+// glFlush. It also ends the frame's draws: the buffers of draws the frame did not make (a coarser
+// wireframe has fewer batches) are given back.
 void finish();
 
 }  // namespace web

@@ -126,6 +126,14 @@ async function main() {
     async evaluate({ expression }) {
       return { value: await page.evaluate(expression) };
     },
+    async timed_frame({ expression }) {
+      // The same, for a page that draws a frame when expression is evaluated (bench/'s floor).
+      await readPixel();
+      const start = Date.now();
+      await page.evaluate(expression);
+      await readPixel();
+      return { seconds: (Date.now() - start) / 1000 };
+    },
     async timed_key({ key }) {
       // From the key press to the frame's closing rule, then one pixel read back, so that the
       // renderer's work is in the time; the frames before are finished first in the same way.

@@ -174,6 +174,33 @@ class Page(unittest.TestCase):
         self.assertLess(len(shown), 10500)
         self.assertEqual(shown, written[-len(shown):])
 
+    def test_buffers_of_the_finest_step_are_given_back_at_a_coarser_one(self):
+        # The layer keeps a buffer for each batch of a frame, 282 MB at the finest step; a
+        # coarser frame, with fewer batches, keeps only its own.
+        count_buffers = """(() => {
+          window.liveBuffers = 0;
+          const proto = (document.getElementById('canvas').getContext('webgl2') ?
+                         WebGL2RenderingContext : WebGLRenderingContext).prototype;
+          const create = proto.createBuffer, remove = proto.deleteBuffer;
+          proto.createBuffer = function () { liveBuffers++; return create.apply(this, arguments); };
+          proto.deleteBuffer = function () { liveBuffers--; return remove.apply(this, arguments); };
+        })()"""
+        with page() as browser:
+            browser.settle(1)
+            browser.evaluate(count_buffers)
+            live = []
+            for keys in (["l"] * 11, ["o"] * 11):
+                for key in keys:
+                    count = browser.frame_count()
+                    browser.key(key)
+                    browser.wait_frames(count + 1, timeout=300)
+                live.append(browser.evaluate("liveBuffers"))
+            self.assertEqual(browser.last_frame()[-3], "Number of meridians 20")
+        # Counted from the start-up frame on: the finest frame's 23 batches of the wireframe
+        # where the start-up frame has one, then back at the start-up step as many as there.
+        self.assertGreaterEqual(live[0], 22)
+        self.assertLessEqual(live[1], 0)
+
 
 class WithoutWebGL(unittest.TestCase):
     def test_the_page_says_so_in_one_sentence(self):
