@@ -1,6 +1,8 @@
 """Makes a ZIP archive again with its files in sorted order, each stamped with SOURCE_DATE_EPOCH
 (in UTC) and with no extra fields, so that two builds of one commit give the same bytes: cpack
-stores the files in the order the disk lists them, and the times it finds on the disk.
+stores the files in the order the disk lists them, and the times it finds on the disk. Without
+SOURCE_DATE_EPOCH (no git history either, as cpack's project config warns) the files carry the
+time the archive is made, as the Debian package's do.
 
 usage: normalise_zip.py ARCHIVE
 """
@@ -11,7 +13,7 @@ import time
 import zipfile
 
 path = sys.argv[1]
-stamp = time.gmtime(int(os.environ.get("SOURCE_DATE_EPOCH", "315532800")))[:6]
+stamp = time.gmtime(int(os.environ.get("SOURCE_DATE_EPOCH", time.time())))[:6]
 with zipfile.ZipFile(path) as original:
     entries = [(info, original.read(info)) for info in original.infolist()]
 with zipfile.ZipFile(path + ".new", "w") as archive:
