@@ -105,8 +105,9 @@ def floats_that_differ(url, floor):
         for batch in range(batches):
             ours = f"uploads[{last - batches + batch}]"
             theirs = f"floor.words({batch})"
-            total += other.evaluate(f"{theirs}.length")
-            differ += abs(page.evaluate(f"{ours}.length") - other.evaluate(f"{theirs}.length"))
+            length = other.evaluate(f"{theirs}.length")
+            total += length
+            differ += abs(page.evaluate(f"{ours}.length") - length)
             pairs = zip(page.evaluate(f"{HASHES}({ours})"), other.evaluate(f"{HASHES}({theirs})"))
             for strip, (a, b) in enumerate(pairs):
                 if a != b:

@@ -3,8 +3,9 @@
 # build (AddressSanitizer and UndefinedBehaviorSanitizer), the Windows build of each order
 # (MinGW-w64, tested under Wine), the Linux arm64 build of each order (cross-built, tested under
 # qemu-user) and the web build of each order (Emscripten, tested under Node and in headless
-# Chromium against the release builds), and runs the whole test suite of each with ctest. Each step's output goes to build/logs/; what is printed is each step as it starts,
-# its progress every 10 seconds and each suite's summary. Exits non-zero on any failure.
+# Chromium against the release builds), and runs the whole test suite of each with ctest. Each
+# step's output goes to build/logs/; what is printed is each step as it starts, its progress
+# every 10 seconds and each suite's summary. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

@@ -17,7 +17,7 @@ PACKAGE = os.environ["ORVANTA_PACKAGE_FILE"]
 NAME = os.environ["ORVANTA_PACKAGE_NAME"]
 OTHER = os.environ["ORVANTA_OTHER_PACKAGE_FILE"]
 OTHER_NAME = os.environ["ORVANTA_OTHER_PACKAGE_NAME"]
-ARCHITECTURE = os.environ["ORVANTA_ARCHITECTURE"]  # Debian's name of the package's architecture
+ARCHITECTURE = os.environ["ORVANTA_DEB_ARCHITECTURE"]  # Debian's name, amd64 or arm64
 FIRST_LINES = ["           Start Draw           ",
                "Projection Vector (x,y,z,q) (0.5 , 0.5 , 0.5 , 1)"]
 

@@ -68,12 +68,14 @@ class Degenerate(unittest.TestCase):
             self.press_and_compare(running, model, ["o"] * 12)
             self.assertEqual(model.step_index, 21)
             self.press_and_compare(running, model, BOUND_KEYS + ["o"])
-            # From 20 down to the fine step; at the finest, on against the table's end.
-            ends = 2 if FINE_INDEX == 0 else 0
-            self.press_and_compare(running, model, ["l"] * (20 - FINE_INDEX + ends), timeout=120)
+            # From 20 down to the fine step; at the finest, twice more against the table's end.
+            at_finest = FINE_INDEX == 0
+            presses = 20 - FINE_INDEX + (2 if at_finest else 0)
+            self.press_and_compare(running, model, ["l"] * presses, timeout=120)
             self.assertEqual(model.step_index, FINE_INDEX)
-            # One case of each key at the fine step, every frame millions of vertices.
-            self.press_and_compare(running, model, ONE_CASE + ["V"] + ["l"] * (ends // 2),
+            # One case of each key at the fine step, every frame millions of vertices; at the
+            # finest, once more against its end.
+            self.press_and_compare(running, model, ONE_CASE + ["V"] + (["l"] if at_finest else []),
                                    timeout=120)
             self.assertEqual(running.last_frame()[-3],
                              f"Number of meridians {360 // STEPS[FINE_INDEX]}")

@@ -61,8 +61,8 @@ def character(key):
 
 def command(*args, binary=None):
     """The command line that starts the viewer binary with args: through ORVANTA_LAUNCHER (the
-    path of Wine's launcher for a Windows build, of qemu's for arm64) when that is set. The launcher is one program,
-    never split, so that a path with blanks in it stays whole."""
+    path of Wine's launcher for a Windows build, of qemu's for arm64) when that is set. The
+    launcher is one program, never split, so that a path with blanks in it stays whole."""
     launcher = os.environ.get("ORVANTA_LAUNCHER", "")
     return [*([launcher] if launcher else []), binary or os.environ["ORVANTA_BINARY"], *args]
 
