@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # scripts/lint.sh format          fails on any file clang-format would change
 # scripts/lint.sh tidy BUILD_DIR  fails on any clang-tidy warning in the program's sources
+# scripts/lint.sh tidy-web BUILD_DIR
+#                                 the same for the web layer (platform/web), from a web build's
+#                                 compile commands, with Emscripten's target and headers
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -17,8 +20,20 @@ case "${1:-}" in
     clang-tidy -p "$build" --quiet "${files[@]}"
     echo "lint: clang-tidy clean on ${#files[@]} files"
     ;;
+  tidy-web)
+    build=${2:?"usage: scripts/lint.sh tidy-web BUILD_DIR (a web build with compile_commands.json)"}
+    command -v em++ >/dev/null || { echo "lint: no em++ (Debian package emscripten)" >&2; exit 1; }
+    # The compile commands name em++, which clang-tidy does not know; em++ says what it adds.
+    extra=()
+    for flag in $(em++ --cflags); do
+      extra+=("--extra-arg=$flag")
+    done
+    mapfile -t files < <(find platform/web -name '*.cpp' | sort)
+    clang-tidy -p "$build" --quiet "${extra[@]}" "${files[@]}"
+    echo "lint: clang-tidy clean on ${#files[@]} files of the web layer"
+    ;;
   *)
-    echo "usage: scripts/lint.sh format | tidy BUILD_DIR" >&2
+    echo "usage: scripts/lint.sh format | tidy BUILD_DIR | tidy-web BUILD_DIR" >&2
     exit 2
     ;;
 esac

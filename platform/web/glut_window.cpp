@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "immediate_mode.h"
 #include "keys.h"
 #include "webgl_backend.h"
 
@@ -165,10 +166,11 @@ int glutCreateWindow(const char* title) {
   if (!createContext()) {
     const char* sentence =
         "Orvanta cannot start: this browser has WebGL turned off or does not support it.";
-    std::fprintf(stderr, "orvanta: %s\n", sentence);
+    (void)std::fprintf(stderr, "orvanta: %s\n", sentence);
     showStartupFailure(sentence);
     emscripten_force_exit(1);
   }
+  web::resetState(windowWidth, windowHeight);
   emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, onMouseDown);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouseUp);
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouseMove);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace web {
@@ -24,6 +25,7 @@ varying vec3 shade;
 void main() {
   shade = colour;
   gl_Position = mvp * position;
+  gl_PointSize = 1.0;
 }
 )";
 
@@ -100,7 +102,7 @@ GLuint compile(GLenum type, const char* source) {
   if (ok == 0) {
     char log[512] = {};
     emscripten_glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    std::fprintf(stderr, "orvanta: WebGL refused a shader: %s\n", log);
+    (void)std::fprintf(stderr, "orvanta: WebGL refused a shader: %s\n", log);
     return 0;
   }
   return shader;
@@ -125,7 +127,9 @@ bool initBackend(bool multiDraw, bool webgl2) {
   GLint ok = 0;
   emscripten_glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok == 0) {
-    std::fprintf(stderr, "orvanta: WebGL refused to link the shader program\n");
+    char log[512] = {};
+    emscripten_glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    (void)std::fprintf(stderr, "orvanta: WebGL refused to link the shader program: %s\n", log);
     return false;
   }
   emscripten_glUseProgram(program);
@@ -145,7 +149,8 @@ void draw(const DrawCall& call) {
     emscripten_glEnableVertexAttribArray(kColour);
   } else {
     emscripten_glDisableVertexAttribArray(kColour);
-    emscripten_glVertexAttrib3f(kColour, call.colour[0], call.colour[1], call.colour[2]);
+    emscripten_glVertexAttrib3f(kColour, call.sharedColour[0], call.sharedColour[1],
+                                call.sharedColour[2]);
   }
   if (call.runs == 1) {
     emscripten_glDrawArrays(call.mode, call.firsts[0], call.counts[0]);
@@ -167,13 +172,6 @@ void draw(const DrawCall& call) {
   }
 }
 
-void viewportSize(float& width, float& height) {
-  GLint viewport[4] = {};
-  emscripten_glGetIntegerv(GL_VIEWPORT, viewport);
-  width = static_cast<float>(viewport[2]);
-  height = static_cast<float>(viewport[3]);
-}
-
 void clear(unsigned mask) {
   emscripten_glClear(mask);
 }
@@ -186,10 +184,19 @@ void setCapability(unsigned capability, bool enabled) {
   }
 }
 
-void finish() {
+void setViewport(int x, int y, int width, int height) {
+  emscripten_glViewport(x, y, width, height);
+}
+
+void endFrame() {
   emscripten_glFlush();
   positionBuffers.endFrame();
   colourBuffers.endFrame();
+}
+
+void fail(const char* message) {
+  (void)std::fprintf(stderr, "orvanta: %s\n", message);
+  std::abort();
 }
 
 }  // namespace web

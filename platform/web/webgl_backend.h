@@ -1,5 +1,6 @@
 // The one place that talks to WebGL: a shader that does what the fixed-function pipeline does
-// for flat-coloured, unlit geometry, and the upload and drawing of one batch of vertices.
+// for flat-coloured, unlit geometry, and the upload and drawing of one batch of vertices. The
+// layer's tests link a recording stand-in for it instead.
 #pragma once
 
 namespace web {
@@ -11,9 +12,9 @@ struct DrawCall {
   const float* positions;  // `components` floats a vertex
   int components;          // 3 for object coordinates, 4 for clip coordinates
   int vertexCount;
-  const float* colours;  // 3 floats a vertex, or null when every vertex has `colour`
-  const float* colour;   // 3 floats
-  const float* mvp;      // column-major 4 x 4, applied to every position
+  const float* colours;       // 3 floats a vertex, or null when every vertex has sharedColour
+  const float* sharedColour;  // 3 floats
+  const float* mvp;           // column-major 4 x 4, applied to every position
   const int* firsts;
   const int* counts;
   int runs;
@@ -29,14 +30,15 @@ bool initBackend(bool multiDraw, bool webgl2);
 // renderer at once, so that it draws while the program gathers the next.
 void draw(const DrawCall& call);
 
-// The viewport's width and height in pixels.
-void viewportSize(float& width, float& height);
-
 // Plain WebGL calls, for the entry points the layer has to see first.
 void clear(unsigned mask);
 void setCapability(unsigned capability, bool enabled);
-// glFlush. It also ends the frame's draws: the buffers of draws the frame did not make (a coarser
-// wireframe has fewer batches) are given back.
-void finish();
+void setViewport(int x, int y, int width, int height);
+// Sends the frame's draws to the renderer (glFlush), and ends them: the buffers of draws the
+// frame did not make (a coarser wireframe has fewer batches) are given back.
+void endFrame();
+
+// A call the layer cannot carry out, named in message: said on stderr, and the program stops.
+void fail(const char* message);
 
 }  // namespace web
