@@ -19,7 +19,7 @@ for order in primary alternate; do
     fi
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" --target orvanta -j "$(nproc)" >/dev/null
-    ORVANTA_LAUNCHER=$launcher python3 tests/e2e/xsession.py view --first-frame-only \
+    ORVANTA_LAUNCHER=$launcher PYTHONPATH=tests/support python3 tests/e2e/xsession.py view --first-frame-only \
       --picture "$picture" "$folder/src/shell/orvanta" >/dev/null
   done
 done

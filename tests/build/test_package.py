@@ -5,13 +5,11 @@ import contextlib
 import fcntl
 import os
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-from xsession import run_once, viewer  # noqa: E402
+from xsession import run_once, viewer
 
 PACKAGE = os.environ["ORVANTA_PACKAGE_FILE"]
 NAME = os.environ["ORVANTA_PACKAGE_NAME"]

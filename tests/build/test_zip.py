@@ -2,13 +2,11 @@
 under Wine."""
 
 import os
-import sys
 import tempfile
 import unittest
 import zipfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from xsession import run_once  # noqa: E402
+from xsession import run_once
 
 ARCHIVE = os.environ["ORVANTA_PACKAGE_FILE"]
 VERSION = os.environ["ORVANTA_VERSION"]

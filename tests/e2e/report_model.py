@@ -3,7 +3,7 @@ and drags leave, in single precision, and the frame written from it."""
 
 import math
 
-from xsession import BANNER, CLOSING_RULE, END_RULE, f32
+from vocabulary import BANNER, CLOSING_RULE, END_RULE, f32
 
 STEPS = [1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 15, 18, 20, 24, 30, 36, 40, 45, 60, 72, 90, 120]
 # Every bound key, by xdotool's names: the letters in both cases and the punctuation pairs.

@@ -5,7 +5,8 @@ both ends of the step table. Nothing stops the viewer and every report stays com
 import unittest
 
 from report_model import BOUND_KEYS, STEPS, Model, orbit_eye, shown_eye
-from xsession import EMULATED, character, viewer
+from vocabulary import character
+from xsession import EMULATED, viewer
 
 ONE_CASE = list("qawsedrfolvbcx") + ["period", "comma"]
 # The finest step's frame is 23.5 million vertices: some 5 s natively, some 2 minutes under

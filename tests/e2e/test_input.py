@@ -4,7 +4,8 @@ every key press or motion event makes exactly one frame."""
 import unittest
 
 from report_model import Model, orbit_eye, shown_eye
-from xsession import GRID_GREY, character, viewer
+from vocabulary import GRID_GREY, character
+from xsession import viewer
 
 # Every bound key in both cases, the punctuation pairs, and keys bound to nothing.
 KEYS = ["q", "Q", "a", "a", "a", "a", "A", "A", "A", "w", "S", "s", "e", "E", "d", "r", "f", "F",

@@ -3,7 +3,8 @@ it once the axes are hidden."""
 
 import unittest
 
-from xsession import BLUE, GREEN, MAGENTA, RED, RESET_EYE, project, viewer
+from vocabulary import BLUE, GREEN, MAGENTA, RED
+from xsession import RESET_EYE, project, viewer
 
 Q = (-1.5, -1.5, -1.5)  # the image of (0, 0, 0, 3) at the initial projection vector
 

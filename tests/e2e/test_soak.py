@@ -7,9 +7,11 @@ import random
 import time
 import unittest
 
+from player import play
 from report_model import BOUND_KEYS, Model
-from xsession import (BANNER, CLOSING_RULE, END_RULE, FRAME_LEFT, FRAME_TOP, SCREEN_HEIGHT,
-                      SCREEN_WIDTH, WINDOW_X, WINDOW_Y, WINDOWS, character, viewer)
+from vocabulary import BANNER, CLOSING_RULE, END_RULE, character
+from xsession import (FRAME_LEFT, FRAME_TOP, SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_X, WINDOW_Y,
+                      WINDOWS, viewer)
 
 EVENTS = int(os.environ.get("ORVANTA_SOAK_EVENTS", "2400"))
 UNBOUND = list("zZyYuUiIpPgGhHjJkKmMnN0123456789") + [
@@ -40,7 +42,7 @@ def frame_is_complete(frame):
 
 
 class Session:
-    """Random events, as xdotool arguments, with the number of frames each should make."""
+    """Random events, as the player takes them, with the number of frames each should make."""
 
     def __init__(self, rng):
         self.rng = rng
@@ -78,45 +80,20 @@ class Session:
             here = there
         return ("drag", button, points), moves
 
-    def click(self):
-        """A press and release of the other wheel button: recorded by the mouse handler only.
-        (Motion with X button 5 held does not reach GLUT's motion callback here.)"""
-        return ("click",), 0
+    def wheel(self):
+        """A turn of the wheel: recorded by the mouse handler only. (Motion with X button 5 held
+        does not reach GLUT's motion callback here.)"""
+        return ("wheel",), 0
 
     def batch(self, events):
         """Events that make the given number of frames, and that number."""
         batch, made = [], 0
         while made < events:
             kind = self.rng.random()
-            event, frames = self.drag() if kind < 0.3 else self.click() if kind < 0.33 else self.key()
+            event, frames = self.drag() if kind < 0.3 else self.wheel() if kind < 0.33 else self.key()
             batch.append(event)
             made += frames
         return batch, made
-
-
-def event_args(running, event):
-    """The xdotool arguments of one event of a batch."""
-    if event[0] == "key":
-        return ["key", "--delay", "0", event[1]]
-    if event[0] == "drag":
-        return running.drag_args(event[1], event[2])
-    return ["mousedown", "5", "mouseup", "5"]
-
-
-def play(running, batch, frames):
-    """Sends the events, frames being the count of frames before them: on Linux all in one go; on
-    Windows, whose queue merges pointer moves, each on its own once the frames of the one before
-    have come (a drag through Viewer.drag, which waits for each move's frame)."""
-    if not WINDOWS:
-        running.xdotool(*[arg for event in batch for arg in event_args(running, event)])
-        return
-    for event in batch:
-        if event[0] == "drag":
-            frames += running.drag(event[1], event[2])
-        else:
-            running.xdotool(*event_args(running, event))
-            frames += 1 if event[0] == "key" else 0
-        running.wait_frames(frames, timeout=60)
 
 
 class Soak(unittest.TestCase):
@@ -135,9 +112,9 @@ class Soak(unittest.TestCase):
             resident_at_200 = None
             while frames - 1 < EVENTS:
                 batch, made = session.batch(min(40, EVENTS - (frames - 1)))
-                play(running, batch, frames)
-                frames += made
-                running.wait_frames(frames, timeout=60)
+                played = play(running, batch, frames, at_once=True)
+                self.assertEqual(played, frames + made)
+                frames = played
                 if resident_at_200 is None and frames - 1 >= 200:
                     resident_at_200 = running.resident_kib()
             all_frames = running.settle(frames, quiet=0.5)

@@ -4,9 +4,10 @@ import os
 import unittest
 
 from report_model import Model
-from xsession import (ARCHITECTURE, BLACK, BLUE, FRAME_LEFT, FRAME_TOP, GREEN, GRID_GREY, HEIGHT,
-                      MAGENTA, RED, RESET_EYE, WHITE, WIDTH, WINDOW_X, WINDOW_Y, png_image,
-                      project, viewer)
+from vocabulary import (BLACK, BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, WHITE, WIDTH,
+                        png_image)
+from xsession import (ARCHITECTURE, FRAME_LEFT, FRAME_TOP, RESET_EYE, WINDOW_X, WINDOW_Y, project,
+                      viewer)
 
 # arm64's libGLU forms gluLookAt's matrix with fused multiply-adds, so the last bits of the
 # modelview matrix, and one or two pixels, differ from amd64's: arm64 has pictures of its own.

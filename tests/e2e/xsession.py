@@ -10,7 +10,6 @@ import argparse
 import os
 import platform
 import signal
-import struct
 import shutil
 import subprocess
 import sys
@@ -18,10 +17,8 @@ import tempfile
 import threading
 import time
 
-TITLE_PREFIX = "Quiltrane Vantorel ("
-BANNER = "           Start Draw           "
-END_RULE = "-----------End Draw-----------"
-CLOSING_RULE = "=============================="
+from vocabulary import CLOSING_RULE, HEIGHT, WIDTH, Image
+
 WINDOW_X, WINDOW_Y = 100, 150
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024  # the virtual X server's screen
 # On Windows the position is the frame's, and the client area lies inside the borders and the
@@ -34,29 +31,8 @@ FRAME_LEFT, FRAME_TOP = (4, 23) if WINDOWS else (0, 0)
 # its emulator (qemu-user for arm64), some 25 times slower.
 ARCHITECTURE = os.environ.get("ORVANTA_ARCHITECTURE") or platform.machine()
 EMULATED = ARCHITECTURE != platform.machine()
-WIDTH, HEIGHT = 800, 600
 RESET_EYE = (-1.6, 5.0, 2.0)  # the camera's eye at start-up
 SANITIZER_REPORT = "Sanitizer"
-
-
-def f32(value):
-    """value rounded to single precision."""
-    return struct.unpack("f", struct.pack("f", value))[0]
-
-
-# xdotool's names of the keys that type punctuation, and the characters they type.
-KEY_CHARACTERS = {
-    "period": ".", "greater": ">", "comma": ",", "less": "<", "space": " ", "slash": "/",
-    "semicolon": ";", "apostrophe": "'", "bracketleft": "[", "minus": "-", "equal": "=",
-    "backslash": "\\", "grave": "`", "exclam": "!", "at": "@", "numbersign": "#",
-    "dollar": "$", "asterisk": "*", "plus": "+", "question": "?",
-}
-
-
-def character(key):
-    """The character an xdotool key name types, as the report model takes it: "" for keys that
-    type none of the bound ones (Escape, Return, ctrl+a, ...)."""
-    return KEY_CHARACTERS.get(key, key if len(key) == 1 else "")
 
 
 def command(*args, binary=None):
@@ -285,6 +261,30 @@ class Viewer:
         # motion, which the viewer does not follow.
         return 0 if WINDOWS else len(points) - 1
 
+    def wheel(self):
+        """One turn of the wheel toward the user: X's button 5 pressed and released, which the
+        viewer's mouse handler takes and draws no frame for."""
+        self.xdotool("mousedown", "5", "mouseup", "5")
+
+    # X keeps every event of one xdotool call; Windows keeps only the latest pointer move.
+    keeps_every_event = not WINDOWS
+
+    def send_all(self, events):
+        """Sends a list of the player's events in one xdotool call; returns the frames they
+        make."""
+        args, frames = [], 0
+        for event in events:
+            if event[0] == "key":
+                args += ["key", "--delay", "0", event[1]]
+                frames += 1
+            elif event[0] == "drag":
+                args += self.drag_args(event[1], event[2])
+                frames += len(event[2]) - 1
+            else:
+                args += ["mousedown", "5", "mouseup", "5"]
+        self.xdotool(*args)
+        return frames
+
     def to_screen(self, points):
         """Window coordinates as the screen's, where XTest sends the pointer."""
         return [(self.origin[0] + x, self.origin[1] + y) for x, y in points]
@@ -369,63 +369,6 @@ class Viewer:
 
     def __exit__(self, *exc):
         self.close()
-
-
-class Image:
-    """A binary PPM (P6) of the window, as ImageMagick's import writes it."""
-
-    def __init__(self, data):
-        fields, pos = [], 0
-        while len(fields) < 4:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            if data[pos:pos + 1] == b"#":
-                pos = data.index(b"\n", pos)
-                continue
-            end = pos
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        assert fields[0] == b"P6", fields[0]
-        self.width, self.height, maximum = int(fields[1]), int(fields[2]), int(fields[3])
-        assert maximum == 255
-        self.pixels = data[pos + 1:]
-
-    def pixel(self, x, y):
-        offset = 3 * (y * self.width + x)
-        return tuple(self.pixels[offset:offset + 3])
-
-    def count(self, predicate, box=None):
-        x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
-        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if predicate(self.pixel(x, y)))
-
-    def near(self, x, y, predicate, radius=2):
-        """Whether any pixel within radius of (x, y) satisfies predicate."""
-        for py in range(max(0, int(y) - radius), min(self.height, int(y) + radius + 1)):
-            for px in range(max(0, int(x) - radius), min(self.width, int(x) + radius + 1)):
-                if predicate(self.pixel(px, py)):
-                    return True
-        return False
-
-
-def png_image(path):
-    """A PNG file's pixels, through ImageMagick."""
-    return Image(subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
-                                capture_output=True, timeout=60).stdout)
-
-
-def colour(r, g, b, tolerance=40):
-    return lambda p: all(abs(a - e) <= tolerance for a, e in zip(p, (r, g, b)))
-
-
-WHITE = colour(255, 255, 255, 5)
-BLACK = colour(0, 0, 0, 60)
-MAGENTA = colour(255, 0, 255)
-RED = colour(255, 0, 0)
-GREEN = colour(0, 255, 0)
-BLUE = colour(0, 0, 255)
-GRID_GREY = colour(26, 26, 26, 12)
 
 
 # --- Where a point lands on the window: the program's own matrices, through GLU's gluProject. ---

@@ -10,14 +10,12 @@ import json
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import threading
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from vocabulary import CLOSING_RULE, KEY_CHARACTERS, png_image
 
-from xsession import CLOSING_RULE, KEY_CHARACTERS, png_image  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 PAGE_DIR = os.environ.get("ORVANTA_PAGE_DIR", "")
 # Keys that type no character of their own name, by the browser's key names.
@@ -54,7 +52,11 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 class Browser:
     """The page in headless Chromium, its report collected from the console."""
 
+    # The browser merges pointer moves that queue up: each waits for the frame before.
+    keeps_every_event = False
+
     def __init__(self, url, no_webgl=False):
+        self._lines = []  # the report so far, fetched from the driver as it grows
         # Whatever fails from here on, the driver and the browser's profile do not outlive it.
         self._stack = contextlib.ExitStack()
         try:
@@ -69,7 +71,8 @@ class Browser:
             raise AssertionError("no chromium on PATH (Debian package chromium; set "
                                  "ORVANTA_CHROMIUM to use another)")
         profile = self._stack.enter_context(tempfile.TemporaryDirectory(prefix="orvanta-chromium-"))
-        env = dict(os.environ, ORVANTA_BROWSER_PROFILE=profile, ORVANTA_CHROMIUM=chromium)
+        env = dict(os.environ, ORVANTA_BROWSER_PROFILE=profile, ORVANTA_CHROMIUM=chromium,
+                   ORVANTA_CLOSING_RULE=CLOSING_RULE)
         self.process = subprocess.Popen(
             ["node", os.path.join(HERE, "driver.cjs"), url] + (["--no-webgl"] if no_webgl else []),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
@@ -114,7 +117,9 @@ class Browser:
     # --- the report ---
 
     def lines(self):
-        return self.send("lines")["lines"]
+        """The report so far; only the lines written since the last call are fetched."""
+        self._lines += self.send("lines", since=len(self._lines))["lines"]
+        return self._lines
 
     def frame_count(self):
         """Frames written since the page opened, as the driver counts their closing rules."""

@@ -11,7 +11,9 @@ const { createRequire } = require("module");
 const modules = process.env.ORVANTA_NODE_MODULES;
 const puppeteer = createRequire(path.join(modules, "index.js"))("puppeteer-core");
 
-const CLOSING_RULE = "==============================";
+// The line that ends every frame, as the tests' vocabulary says it.
+const CLOSING_RULE = process.env.ORVANTA_CLOSING_RULE;
+if (!CLOSING_RULE) throw new Error("ORVANTA_CLOSING_RULE is not set (tests/web/browser.py sets it)");
 const BUTTONS = { 1: "left", 2: "middle", 3: "right" };
 
 async function main() {
@@ -108,8 +110,8 @@ async function main() {
       const reached = await waitFrames(frames, timeout);
       return { reached, frames: closed };
     },
-    async lines() {
-      return { lines };
+    async lines({ since }) {
+      return { lines: lines.slice(since || 0) };
     },
     async problems() {
       return { problems };
@@ -117,10 +119,6 @@ async function main() {
     async screenshot({ file }) {
       const canvas = await page.$("#canvas");
       await canvas.screenshot({ path: file });
-      return {};
-    },
-    async page_screenshot({ file }) {
-      await page.screenshot({ path: file });
       return {};
     },
     async evaluate({ expression }) {

@@ -6,8 +6,10 @@ import os
 import unittest
 
 from browser import page
+from player import play
 from report_model import Model
-from xsession import BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, WIDTH, png_image, viewer
+from vocabulary import BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, WIDTH, png_image
+from xsession import viewer
 
 README_PICTURE = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "docs", "images",
                               os.environ["ORVANTA_COORDINATE_ORDER"] + ".png")
@@ -47,15 +49,7 @@ class FirstFrame(unittest.TestCase):
             for start in (lambda: viewer(binary=NATIVE), page):
                 with start() as target:
                     target.settle(1)
-                    frames = 1
-                    for event in events:
-                        if event[0] == "key":
-                            target.key(event[1])
-                            frames += 1
-                        else:
-                            frames += target.drag(event[1], event[2])
-                        target.wait_frames(frames)
-                    target.settle(frames)
+                    target.settle(play(target, events, 1))
                     pictures.append(target.screenshot())
             # Each colour where it belongs: a line of the wrong colour moves few pixels.
             for colour, label in ((RED, "red"), (GREEN, "green"), (BLUE, "blue"),

@@ -9,6 +9,7 @@ import time
 import unittest
 
 from browser import page
+from player import frames_of, play
 from report_model import BOUND_KEYS
 from test_soak import Session
 from xsession import viewer
@@ -17,30 +18,10 @@ NATIVE = os.environ.get("ORVANTA_NATIVE_BINARY", "")
 SOAK_EVENTS = int(os.environ.get("ORVANTA_WEB_SOAK_EVENTS", "300"))
 
 
-def frames_of(event):
-    """Frames an event makes: one a key, one a motion of a drag, none a turn of the wheel."""
-    if event[0] == "key":
-        return 1
-    return len(event[2]) - 1 if event[0] == "drag" else 0
-
-
-def play(target, events, desktop):
-    """Sends events one at a time, each once the frames of the one before have come; returns
-    every frame since start-up."""
+def play_all(target, events):
+    """Every frame since start-up, the events played one at a time."""
     target.settle(1)
-    count = 1
-    for event in events:
-        if event[0] == "key":
-            target.key(event[1])
-        elif event[0] == "drag":
-            target.drag(event[1], event[2])
-        elif desktop:
-            target.xdotool("mousedown", "5", "mouseup", "5")
-        else:
-            target.wheel()
-        count += frames_of(event)
-        target.wait_frames(count, timeout=120)
-    return target.settle(count)
+    return target.settle(play(target, events, 1, timeout=120))
 
 
 class Parity(unittest.TestCase):
@@ -49,9 +30,9 @@ class Parity(unittest.TestCase):
             self.fail(f"no Linux build at {NATIVE!r} to compare with: build the release or "
                       "alternate preset first (scripts/test.sh does)")
         with viewer(binary=NATIVE) as running:
-            desktop = play(running, events, desktop=True)
+            desktop = play_all(running, events)
         with page() as browser:
-            web = play(browser, events, desktop=False)
+            web = play_all(browser, events)
             self.assertEqual(browser.problems(), [])
         self.assertEqual(len(web), len(desktop))
         for n, (got, want) in enumerate(zip(web, desktop)):
@@ -102,7 +83,7 @@ class Parity(unittest.TestCase):
                 # A wheel button cannot be held in a browser: its turns are the clicks.
                 if event[0] == "drag" and event[1] > 3:
                     continue
-                events.append(("wheel",) if event[0] == "click" else event)
+                events.append(event)
                 made += frames_of(events[-1])
         self.assert_same_reports(events)
 

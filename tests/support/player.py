@@ -1,0 +1,38 @@
+"""One player of event lists for every target: the desktop viewer under X (xsession.Viewer) and
+the page in a browser (browser.Browser). An event is ("key", name) by xdotool's key names,
+("drag", button, points) in window coordinates, or ("wheel",), one turn toward the user.
+
+A target has key(name), drag(button, points), which returns the motions that make frames,
+wheel(), wait_frames(count, timeout) and keeps_every_event: whether its input queue keeps every
+pointer move when events come all at once (X does; Windows and the browser merge them), and if
+so send_all(events), which returns the frames they make."""
+
+
+def frames_of(event):
+    """The frames an event makes where every button can be held: one a key, one a motion of a
+    drag, none a turn of the wheel."""
+    if event[0] == "key":
+        return 1
+    return len(event[2]) - 1 if event[0] == "drag" else 0
+
+
+def play(target, events, frames, at_once=False, timeout=60.0):
+    """Plays events on target, frames being the count of frames written before them; returns
+    the count after. Each event is sent once the frames of the one before have come or, with
+    at_once and a target that keeps every event, all of them in one go."""
+    if at_once and target.keeps_every_event:
+        frames += target.send_all(events)
+        target.wait_frames(frames, timeout=timeout)
+        return frames
+    for event in events:
+        if event[0] == "key":
+            target.key(event[1])
+            frames += 1
+        elif event[0] == "drag":
+            frames += target.drag(event[1], event[2])
+        elif event[0] == "wheel":
+            target.wheel()
+        else:
+            raise ValueError(f"no such event: {event!r}")
+        target.wait_frames(frames, timeout=timeout)
+    return frames

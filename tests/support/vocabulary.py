@@ -1,0 +1,89 @@
+"""What every test of the program shares and none of them works out: the report's fixed lines,
+the window's size and title, the characters keys type, and pictures read as pixels. It loads no
+GL library, so the browser tests use it as well as the desktop's."""
+
+import struct
+import subprocess
+
+TITLE_PREFIX = "Quiltrane Vantorel ("
+BANNER = "           Start Draw           "
+END_RULE = "-----------End Draw-----------"
+CLOSING_RULE = "=============================="
+WIDTH, HEIGHT = 800, 600  # the window's client area
+
+
+def f32(value):
+    """value rounded to single precision."""
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+# xdotool's names of the keys that type punctuation, and the characters they type.
+KEY_CHARACTERS = {
+    "period": ".", "greater": ">", "comma": ",", "less": "<", "space": " ", "slash": "/",
+    "semicolon": ";", "apostrophe": "'", "bracketleft": "[", "minus": "-", "equal": "=",
+    "backslash": "\\", "grave": "`", "exclam": "!", "at": "@", "numbersign": "#",
+    "dollar": "$", "asterisk": "*", "plus": "+", "question": "?",
+}
+
+
+def character(key):
+    """The character an xdotool key name types, as the report model takes it: "" for keys that
+    type none of the bound ones (Escape, Return, ctrl+a, ...)."""
+    return KEY_CHARACTERS.get(key, key if len(key) == 1 else "")
+
+
+class Image:
+    """A binary PPM (P6) of the window, as ImageMagick's import writes it."""
+
+    def __init__(self, data):
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        assert fields[0] == b"P6", fields[0]
+        self.width, self.height, maximum = int(fields[1]), int(fields[2]), int(fields[3])
+        assert maximum == 255
+        self.pixels = data[pos + 1:]
+
+    def pixel(self, x, y):
+        offset = 3 * (y * self.width + x)
+        return tuple(self.pixels[offset:offset + 3])
+
+    def count(self, predicate, box=None):
+        x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if predicate(self.pixel(x, y)))
+
+    def near(self, x, y, predicate, radius=2):
+        """Whether any pixel within radius of (x, y) satisfies predicate."""
+        for py in range(max(0, int(y) - radius), min(self.height, int(y) + radius + 1)):
+            for px in range(max(0, int(x) - radius), min(self.width, int(x) + radius + 1)):
+                if predicate(self.pixel(px, py)):
+                    return True
+        return False
+
+
+def png_image(path):
+    """A PNG file's pixels, through ImageMagick."""
+    return Image(subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                                capture_output=True, timeout=60).stdout)
+
+
+def colour(r, g, b, tolerance=40):
+    return lambda p: all(abs(a - e) <= tolerance for a, e in zip(p, (r, g, b)))
+
+
+WHITE = colour(255, 255, 255, 5)
+BLACK = colour(0, 0, 0, 60)
+MAGENTA = colour(255, 0, 255)
+RED = colour(255, 0, 0)
+GREEN = colour(0, 255, 0)
+BLUE = colour(0, 0, 255)
+GRID_GREY = colour(26, 26, 26, 12)
