@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Makes the README's pictures: the first frame of each build, in a virtual X server, for amd64
 # (docs/images/ORDER.png) and for arm64 under qemu (docs/images/ORDER-arm64.png), whose libGLU
-# rounds the modelview matrix differently.
+# rounds the modelview matrix differently; and the web page as a phone shows it
+# (docs/images/phone.png).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-scripts/ensure-packages.sh viewer display arm64
+scripts/ensure-packages.sh viewer display arm64 web
 for order in primary alternate; do
   for architecture in amd64 arm64; do
     if [ "$architecture" = amd64 ]; then
@@ -23,3 +24,9 @@ for order in primary alternate; do
       --picture "$picture" "$folder/src/shell/orvanta" >/dev/null
   done
 done
+
+cmake --preset web >/dev/null
+cmake --build --preset web --target orvanta -j "$(nproc)" >/dev/null
+scripts/ensure-puppeteer.sh build/web/node >/dev/null
+ORVANTA_NODE_MODULES=$root/build/web/node/node_modules PYTHONPATH=tests/support:tests/e2e \
+  python3 tests/web/browser.py phone-picture build/web/page docs/images/phone.png

@@ -1,5 +1,6 @@
 """The one helper every browser test uses: the web build's page served from 127.0.0.1 (or opened
-from file://), headless Chromium driven through tests/web/driver.cjs (puppeteer-core), real input
+from file://), in headless Chromium or, with ORVANTA_BROWSER=firefox, in Firefox in a window on a
+virtual X server of its own, driven through tests/web/driver.cjs (puppeteer-core), real input
 events, the report frame by frame from the page's console, and the canvas's pixels. It mirrors
 the desktop helper's Viewer, so one list of events plays on both."""
 
@@ -10,6 +11,7 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 
@@ -18,6 +20,12 @@ from vocabulary import CLOSING_RULE, KEY_CHARACTERS, png_image
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 PAGE_DIR = os.environ.get("ORVANTA_PAGE_DIR", "")
+ENGINE = os.environ.get("ORVANTA_BROWSER", "chromium")  # chromium or firefox
+FIREFOX = ENGINE == "firefox"
+# WebDriver refuses a move outside the viewport: in Firefox the page gets room around it for the
+# drags that leave the canvas, as far out as the tests' drags go.
+FIREFOX_MARGIN = 160
+FIREFOX_VIEWPORT = "1400x1100"
 # Keys that type no character of their own name, by the browser's key names.
 NAMED = {"Return": "Enter", "BackSpace": "Backspace", "Escape": "Escape", "Tab": "Tab",
          "Delete": "Delete", "Up": "ArrowUp", "F5": "F5", "Shift_L": "Shift"}
@@ -50,32 +58,49 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 
 
 class Browser:
-    """The page in headless Chromium, its report collected from the console."""
+    """The page in a browser, its report collected from the console."""
 
     # The browser merges pointer moves that queue up: each waits for the frame before.
     keeps_every_event = False
 
-    def __init__(self, url, no_webgl=False):
+    def __init__(self, url, no_webgl=False, viewport=None, mobile=False):
         self._lines = []  # the report so far, fetched from the driver as it grows
-        # Whatever fails from here on, the driver and the browser's profile do not outlive it.
+        # Whatever fails from here on, the driver, the browser's profile and its X server do not
+        # outlive it.
         self._stack = contextlib.ExitStack()
         try:
-            self._start(url, no_webgl)
+            self._start(url, no_webgl, viewport, mobile)
         except BaseException:
             self._stack.close()
             raise
 
-    def _start(self, url, no_webgl):
-        chromium = os.environ.get("ORVANTA_CHROMIUM") or shutil.which("chromium")
-        if not chromium:
-            raise AssertionError("no chromium on PATH (Debian package chromium; set "
-                                 "ORVANTA_CHROMIUM to use another)")
-        profile = self._stack.enter_context(tempfile.TemporaryDirectory(prefix="orvanta-chromium-"))
-        env = dict(os.environ, ORVANTA_BROWSER_PROFILE=profile, ORVANTA_CHROMIUM=chromium,
-                   ORVANTA_CLOSING_RULE=CLOSING_RULE)
-        self.process = subprocess.Popen(
-            ["node", os.path.join(HERE, "driver.cjs"), url] + (["--no-webgl"] if no_webgl else []),
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+    def _start(self, url, no_webgl, viewport, mobile):
+        profile = self._stack.enter_context(tempfile.TemporaryDirectory(prefix="orvanta-browser-"))
+        env = dict(os.environ, ORVANTA_BROWSER_PROFILE=profile, ORVANTA_CLOSING_RULE=CLOSING_RULE)
+        flags = ["--no-webgl"] if no_webgl else []
+        if FIREFOX:
+            firefox = os.environ.get("ORVANTA_FIREFOX") or shutil.which("firefox-esr")
+            if not firefox:
+                raise AssertionError("no firefox-esr on PATH (Debian package firefox-esr; set "
+                                     "ORVANTA_FIREFOX to use another)")
+            from xsession import XServer  # a display only Firefox needs
+            server = self._stack.enter_context(XServer())
+            env.update(ORVANTA_FIREFOX=firefox, DISPLAY=server.display)
+            flags += ["--firefox", "--margin", str(FIREFOX_MARGIN)]
+            viewport = viewport or FIREFOX_VIEWPORT
+        else:
+            chromium = os.environ.get("ORVANTA_CHROMIUM") or shutil.which("chromium")
+            if not chromium:
+                raise AssertionError("no chromium on PATH (Debian package chromium; set "
+                                     "ORVANTA_CHROMIUM to use another)")
+            env["ORVANTA_CHROMIUM"] = chromium
+        if viewport:
+            flags += ["--viewport", viewport]
+        if mobile:
+            flags.append("--mobile")
+        self.process = subprocess.Popen(["node", os.path.join(HERE, "driver.cjs"), url, *flags],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                        env=env)
         self._stack.callback(self._stop)
         ready = self._answer()
         assert ready.get("ready"), ready
@@ -178,6 +203,18 @@ class Browser:
         """One turn of the wheel toward the user: X's button 5 pressed and released."""
         self.send("wheel", deltaY=100)
 
+    # --- touch, in canvas coordinates (CSS pixels from its corner) ---
+
+    def touch(self, x, y):
+        """A finger landed at (x, y); returns it, for touch_move and touch_end."""
+        return self.send("touch_start", x=x, y=y)["touch"]
+
+    def touch_move(self, finger, x, y):
+        self.send("touch_move", touch=finger, x=x, y=y)
+
+    def touch_end(self, finger):
+        self.send("touch_end", touch=finger)
+
     def screenshot(self):
         with tempfile.TemporaryDirectory() as folder:
             png = os.path.join(folder, "canvas.png")
@@ -192,7 +229,25 @@ class Browser:
 
 
 @contextlib.contextmanager
-def page(no_webgl=False):
-    """The page served from 127.0.0.1 in a browser of its own, its start-up frame written."""
-    with served() as url, Browser(url, no_webgl=no_webgl) as browser:
+def page(no_webgl=False, viewport=None, mobile=False):
+    """The page served from 127.0.0.1 in a browser of its own."""
+    with served() as url, Browser(url, no_webgl, viewport, mobile) as browser:
         yield browser
+
+
+def main():
+    """`browser.py phone-picture PAGE_DIR PNG`: the page as a phone shows it (390 x 844 CSS
+    pixels, the start-up frame written), saved whole as PNG, for the README."""
+    if len(sys.argv) != 4 or sys.argv[1] != "phone-picture":
+        print(main.__doc__, file=sys.stderr)
+        return 2
+    global PAGE_DIR
+    PAGE_DIR = sys.argv[2]
+    with page(viewport="390x844", mobile=True) as browser:
+        browser.settle(1)
+        browser.send("page_screenshot", file=os.path.abspath(sys.argv[3]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,8 +1,14 @@
-// Drives the web build's page in headless Chromium for the Python browser tests: one JSON
-// command a line on stdin, one JSON answer a line on stdout. Report lines are the page's
-// console.log calls, one a line, as the program wrote them.
+// Drives the web build's page for the Python browser tests, in headless Chromium or in Firefox
+// (over WebDriver BiDi, in a window on the display it is given): one JSON command a line on
+// stdin, one JSON answer a line on stdout. Report lines are the page's console.log calls, one a
+// line, as the program wrote them.
 //
-//   node driver.cjs URL [--no-webgl]
+//   node driver.cjs URL [--no-webgl] [--firefox] [--viewport WIDTHxHEIGHT] [--mobile]
+//                       [--margin PIXELS]
+//
+// --mobile is a phone's screen (Chromium only): touch, the page's viewport tag obeyed, 2 device
+// pixels a CSS pixel. --margin puts that much room around the page, so that moves outside the
+// canvas stay inside the viewport, as WebDriver requires.
 "use strict";
 const path = require("path");
 const readline = require("readline");
@@ -16,8 +22,25 @@ const CLOSING_RULE = process.env.ORVANTA_CLOSING_RULE;
 if (!CLOSING_RULE) throw new Error("ORVANTA_CLOSING_RULE is not set (tests/web/browser.py sets it)");
 const BUTTONS = { 1: "left", 2: "middle", 3: "right" };
 
-async function main() {
-  const [url, ...flags] = process.argv.slice(2);
+function option(flags, name, fallback) {
+  const at = flags.indexOf(name);
+  return at >= 0 ? flags[at + 1] : fallback;
+}
+
+function launch(flags) {
+  const profile = process.env.ORVANTA_BROWSER_PROFILE;
+  if (flags.includes("--firefox")) {
+    return puppeteer.launch({
+      browser: "firefox",
+      protocol: "webDriverBiDi",
+      executablePath: process.env.ORVANTA_FIREFOX,
+      headless: false,
+      userDataDir: profile,
+      // Mesa's software renderer is on Firefox's list of renderers to refuse.
+      extraPrefsFirefox: flags.includes("--no-webgl") ? { "webgl.disabled": true }
+                                                     : { "webgl.force-enabled": true },
+    });
+  }
   const args = [
     "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
@@ -26,14 +49,22 @@ async function main() {
   // Chromium refuses to start as root inside its sandbox; the sandbox stays on for other users.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   if (flags.includes("--no-webgl")) args.push("--disable-webgl", "--disable-3d-apis");
-  const browser = await puppeteer.launch({
+  return puppeteer.launch({
     executablePath: process.env.ORVANTA_CHROMIUM,
     headless: true,
     args,
-    userDataDir: process.env.ORVANTA_BROWSER_PROFILE,
+    userDataDir: profile,
   });
+}
+
+async function main() {
+  const [url, ...flags] = process.argv.slice(2);
+  const browser = await launch(flags);
   const page = await browser.newPage();
-  await page.setViewport({ width: 1400, height: 700 });
+  const [width, height] = option(flags, "--viewport", "1400x700").split("x").map(Number);
+  const mobile = flags.includes("--mobile");
+  await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile,
+                           deviceScaleFactor: mobile ? 2 : 1 });
   const lines = [];
   const problems = [];
   let closed = 0;
@@ -55,10 +86,13 @@ async function main() {
     }
   });
   await page.goto(url, { waitUntil: "load" });
+  const margin = Number(option(flags, "--margin", "0"));
+  if (margin) await page.evaluate((m) => { document.body.style.padding = `${m}px`; }, margin);
   const origin = await page.evaluate(() => {
     const rect = document.getElementById("canvas").getBoundingClientRect();
     return [rect.left, rect.top];
   });
+  const touches = [];
 
   function waitFrames(count, timeout) {
     if (closed >= count) return Promise.resolve(true);
@@ -98,12 +132,36 @@ async function main() {
       await page.mouse.up({ button: BUTTONS[button] });
       return {};
     },
+    // Over the canvas, which keeps the wheel for the viewer; elsewhere it would scroll the page.
     async wheel({ deltaY }) {
+      await page.mouse.move(origin[0] + 400, origin[1] + 300);
       await page.mouse.wheel({ deltaY });
       return {};
     },
     async click({ x, y }) {
       await page.mouse.click(origin[0] + x, origin[1] + y);
+      return {};
+    },
+    // Touches at canvas coordinates, each a finger of its own until it ends.
+    async touch_start({ x, y }) {
+      touches.push(await page.touchscreen.touchStart(origin[0] + x, origin[1] + y));
+      return { touch: touches.length - 1 };
+    },
+    async touch_move({ touch, x, y }) {
+      await touches[touch].move(origin[0] + x, origin[1] + y);
+      return {};
+    },
+    async touch_end({ touch }) {
+      await touches[touch].end();
+      return {};
+    },
+    // A click or a tap on the page's element, at its middle.
+    async click_element({ selector }) {
+      await page.click(selector);
+      return {};
+    },
+    async tap_element({ selector }) {
+      await page.tap(selector);
       return {};
     },
     async wait({ frames, timeout }) {
@@ -119,6 +177,11 @@ async function main() {
     async screenshot({ file }) {
       const canvas = await page.$("#canvas");
       await canvas.screenshot({ path: file });
+      return {};
+    },
+    // The whole page, for the README's picture of it on a phone.
+    async page_screenshot({ file }) {
+      await page.screenshot({ path: file, fullPage: true });
       return {};
     },
     async evaluate({ expression }) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct ModeCase {
   GLenum drawn;  // 0: nothing drawn
   Ids ids;       // what the draw holds, in order
 };
+
+// Named in the test's listing by its case.
+void PrintTo(const ModeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Modes : public Layer, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -103,6 +109,11 @@ struct MergeCase {
   std::function<void()> calls;
   std::vector<Ids> runs;  // the counts of each draw's runs
 };
+
+// Named in the test's listing by its case.
+void PrintTo(const MergeCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Merging : public Layer, public ::testing::WithParamInterface<MergeCase> {};
 
@@ -206,6 +217,11 @@ struct FlushCase {
   std::function<void()> call;
   std::vector<std::string> after;  // the backend's calls after the draw
 };
+
+// Named in the test's listing by its case.
+void PrintTo(const FlushCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FlushPoints : public Layer, public ::testing::WithParamInterface<FlushCase> {};
 
@@ -458,6 +474,11 @@ struct LongCase {
   int before;  // vertices of a short primitive of the same mode first, so that the long one
                // starts part of the way into its batch
 };
+
+// Named in the test's listing by its case.
+void PrintTo(const LongCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class LongPrimitives : public Layer, public ::testing::WithParamInterface<LongCase> {};
 

@@ -108,6 +108,17 @@ class Page(unittest.TestCase):
                 "(() => { const e = new MouseEvent('contextmenu', {cancelable: true});"
                 " document.getElementById('canvas').dispatchEvent(e); return e.defaultPrevented; })()"))
 
+    def test_a_move_that_leaves_the_pointer_where_it_was_makes_no_frame(self):
+        # As Chromium sends twice when a drag leaves its window: one frame a motion, as on X.
+        with page() as browser:
+            browser.settle(1)
+            browser.send("move", x=300, y=200)
+            browser.send("down", button=1)
+            for x in (300, 310, 310, 320):
+                browser.send("move", x=x, y=200)
+            browser.send("up", button=1)
+            browser.settle(3)  # the start-up frame, then 310 and 320
+
     def test_pane_shows_the_report_and_saves_all_of_it(self):
         with page() as browser:
             browser.key("q", "x", "o")
