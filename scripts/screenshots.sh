@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures: the first frame of each build, in a virtual X server, for amd64
 # (docs/images/ORDER.png) and for arm64 under qemu (docs/images/ORDER-arm64.png), whose libGLU
-# rounds the modelview matrix differently; and the web page as a phone shows it
-# (docs/images/phone.png).
+# rounds the modelview matrix differently; and the web page in Chromium, in a desktop's window
+# (docs/images/web-page.png) and as a phone shows it (docs/images/phone.png).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -28,5 +28,8 @@ done
 cmake --preset web >/dev/null
 cmake --build --preset web --target orvanta -j "$(nproc)" >/dev/null
 scripts/ensure-puppeteer.sh build/web/node >/dev/null
-ORVANTA_NODE_MODULES=$root/build/web/node/node_modules PYTHONPATH=tests/support:tests/e2e \
-  python3 tests/web/browser.py phone-picture build/web/page docs/images/phone.png
+for picture in page phone; do
+  ORVANTA_NODE_MODULES=$root/build/web/node/node_modules PYTHONPATH=tests/support:tests/e2e \
+    python3 tests/web/browser.py $picture-picture build/web/page docs/images/$(
+      [ $picture = page ] && echo web-page || echo phone).png
+done

@@ -92,11 +92,11 @@ def package_groups():
 
 class RunScript(unittest.TestCase):
     def run_script(self, display):
-        """scripts/run.sh on a machine with every package but the display group's; returns the
-        stand-ins' calls."""
+        """scripts/run.sh on a machine with every package but the display group's (also where
+        another group lists them); returns the stand-ins' calls."""
         groups = package_groups()
         installed = [name for purpose, names in groups.items() if purpose != "display"
-                     for name in names if ":" not in name]
+                     for name in names if ":" not in name and name not in groups["display"]]
         with tempfile.TemporaryDirectory() as folder:
             scripts = os.path.join(folder, "scripts")
             bin_dir = os.path.join(folder, "bin")
@@ -127,9 +127,7 @@ class RunScript(unittest.TestCase):
         installs = [call for call in calls if call.startswith("apt-get install")]
         self.assertEqual(len(installs), 1, calls)
         self.assertIn(" xvfb", installs[0])
-        groups = package_groups()
-        others = {name for purpose, names in groups.items() if purpose != "display" for name in names}
-        self.assertEqual(set(installs[0].split()[4:]), set(groups["display"]) - others)
+        self.assertEqual(sorted(installs[0].split()[4:]), sorted(package_groups()["display"]))
         self.assertTrue(calls[-1].startswith("python3 tests/e2e/xsession.py view"), calls)
         self.assertTrue(calls[-1].endswith(" build/primary/src/shell/orvanta --scale"), calls)
 

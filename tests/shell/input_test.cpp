@@ -286,7 +286,7 @@ TEST(Bindings, ReadmeListsExactlyTheCodesTables) {
   Lines rows;
   bool inTable = false;
   for (std::string line; std::getline(readme, line);) {
-    if (line == "| Mouse | Action |" || line == "| Keys | Action |") {
+    if (line.rfind("| Mouse | Action |", 0) == 0 || line.rfind("| Keys | Action |", 0) == 0) {
       inTable = true;
       std::getline(readme, line);  // the separator row
       continue;
@@ -295,9 +295,12 @@ TEST(Bindings, ReadmeListsExactlyTheCodesTables) {
       inTable = false;
     }
     if (inTable) {
-      // "| `q` `Q` | action |" becomes "q Q | action".
+      // "| `q` `Q` | action | ... |" becomes "q Q | action"; further columns are the web
+      // page's (touch, the on-screen keys).
       line.erase(std::remove(line.begin(), line.end(), '`'), line.end());
-      rows.push_back(line.substr(2, line.size() - 4));
+      const std::size_t second = line.find(" | ", 2);
+      const std::size_t end = line.find(" |", second + 3);
+      rows.push_back(line.substr(2, end - 2));
     }
   }
   EXPECT_EQ(rows, bindingRows());

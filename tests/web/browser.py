@@ -63,18 +63,18 @@ class Browser:
     # The browser merges pointer moves that queue up: each waits for the frame before.
     keeps_every_event = False
 
-    def __init__(self, url, no_webgl=False, viewport=None, mobile=False):
+    def __init__(self, url, no_webgl=False, viewport=None, mobile=False, before=None):
         self._lines = []  # the report so far, fetched from the driver as it grows
         # Whatever fails from here on, the driver, the browser's profile and its X server do not
         # outlive it.
         self._stack = contextlib.ExitStack()
         try:
-            self._start(url, no_webgl, viewport, mobile)
+            self._start(url, no_webgl, viewport, mobile, before)
         except BaseException:
             self._stack.close()
             raise
 
-    def _start(self, url, no_webgl, viewport, mobile):
+    def _start(self, url, no_webgl, viewport, mobile, before):
         profile = self._stack.enter_context(tempfile.TemporaryDirectory(prefix="orvanta-browser-"))
         env = dict(os.environ, ORVANTA_BROWSER_PROFILE=profile, ORVANTA_CLOSING_RULE=CLOSING_RULE)
         flags = ["--no-webgl"] if no_webgl else []
@@ -98,6 +98,12 @@ class Browser:
             flags += ["--viewport", viewport]
         if mobile:
             flags.append("--mobile")
+        if before:
+            # A script the page runs before its own, from a file of the profile's folder.
+            script = os.path.join(profile, "before.js")
+            with open(script, "w") as f:
+                f.write(before)
+            flags += ["--before", script]
         self.process = subprocess.Popen(["node", os.path.join(HERE, "driver.cjs"), url, *flags],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
                                         env=env)
@@ -227,24 +233,33 @@ class Browser:
     def problems(self):
         return self.send("problems")["problems"]
 
+    def warnings(self):
+        """What the program wrote to standard error, a console.warn a line."""
+        return self.send("warnings")["warnings"]
+
 
 @contextlib.contextmanager
-def page(no_webgl=False, viewport=None, mobile=False):
+def page(no_webgl=False, viewport=None, mobile=False, before=None):
     """The page served from 127.0.0.1 in a browser of its own."""
-    with served() as url, Browser(url, no_webgl, viewport, mobile) as browser:
+    with served() as url, Browser(url, no_webgl, viewport, mobile, before) as browser:
         yield browser
 
 
 def main():
-    """`browser.py phone-picture PAGE_DIR PNG`: the page as a phone shows it (390 x 844 CSS
-    pixels, the start-up frame written), saved whole as PNG, for the README."""
-    if len(sys.argv) != 4 or sys.argv[1] != "phone-picture":
+    """`browser.py page-picture|phone-picture PAGE_DIR PNG`: the whole page saved as PNG, for the
+    README: in a desktop's window after the keys b and q, or as a phone shows it (390 x 844 CSS
+    pixels) at start-up."""
+    if len(sys.argv) != 4 or sys.argv[1] not in ("page-picture", "phone-picture"):
         print(main.__doc__, file=sys.stderr)
         return 2
     global PAGE_DIR
     PAGE_DIR = sys.argv[2]
-    with page(viewport="390x844", mobile=True) as browser:
+    phone = sys.argv[1] == "phone-picture"
+    with page(viewport="390x844" if phone else "1400x700", mobile=phone) as browser:
         browser.settle(1)
+        if not phone:
+            browser.key("b", "q")
+            browser.settle(3)
         browser.send("page_screenshot", file=os.path.abspath(sys.argv[3]))
     return 0
 

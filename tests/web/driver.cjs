@@ -4,11 +4,12 @@
 // line, as the program wrote them.
 //
 //   node driver.cjs URL [--no-webgl] [--firefox] [--viewport WIDTHxHEIGHT] [--mobile]
-//                       [--margin PIXELS]
+//                       [--margin PIXELS] [--before FILE]
 //
 // --mobile is a phone's screen (Chromium only): touch, the page's viewport tag obeyed, 2 device
 // pixels a CSS pixel. --margin puts that much room around the page, so that moves outside the
-// canvas stay inside the viewport, as WebDriver requires.
+// canvas stay inside the viewport, as WebDriver requires. --before runs FILE's script in the page
+// before any of its own.
 "use strict";
 const path = require("path");
 const readline = require("readline");
@@ -67,9 +68,11 @@ async function main() {
                            deviceScaleFactor: mobile ? 2 : 1 });
   const lines = [];
   const problems = [];
+  const warnings = [];  // console.warn, where the program's standard error goes
   let closed = 0;
   let waiter = null;
   page.on("console", (message) => {
+    if (message.type() === "warn" || message.type() === "warning") warnings.push(message.text());
     if (message.type() !== "log") return;
     const text = message.text();
     lines.push(text);
@@ -85,6 +88,8 @@ async function main() {
       problems.push(`fetched from elsewhere: ${where}`);
     }
   });
+  const before = option(flags, "--before", "");
+  if (before) await page.evaluateOnNewDocument(require("fs").readFileSync(before, "utf8"));
   await page.goto(url, { waitUntil: "load" });
   const margin = Number(option(flags, "--margin", "0"));
   if (margin) await page.evaluate((m) => { document.body.style.padding = `${m}px`; }, margin);
@@ -173,6 +178,9 @@ async function main() {
     },
     async problems() {
       return { problems };
+    },
+    async warnings() {
+      return { warnings };
     },
     async screenshot({ file }) {
       const canvas = await page.$("#canvas");

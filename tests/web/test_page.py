@@ -225,6 +225,28 @@ class WithoutWebGL(unittest.TestCase):
                 "block", "none"])
             self.assertEqual(browser.frames(), [])
 
+    def test_a_shader_program_that_does_not_link_is_said_with_its_log(self):
+        refuse = """for (const proto of [WebGLRenderingContext.prototype,
+                                       WebGL2RenderingContext.prototype]) {
+          const parameter = proto.getProgramParameter;
+          proto.getProgramParameter = function (program, name) {
+            return name === this.LINK_STATUS ? false : parameter.call(this, program, name);
+          };
+          proto.getProgramInfoLog = () => "seeded link failure";
+        }"""
+        with page(before=refuse) as browser:
+            sentence = browser.evaluate("""new Promise(resolve => {
+                const wait = () => {
+                  const failure = document.getElementById('failure');
+                  if (failure.textContent) resolve(failure.textContent); else setTimeout(wait, 50);
+                };
+                wait();
+            })""")
+            self.assertIn("WebGL", sentence)
+            self.assertIn("orvanta: WebGL refused to link the shader program: seeded link failure",
+                          browser.warnings())
+            self.assertEqual(browser.frames(), [])
+
 
 if __name__ == "__main__":
     unittest.main()
