@@ -3,13 +3,12 @@ packages it counts as missing on a multiarch machine, and that it adds another a
 dpkg's before it installs that architecture's packages, and only then."""
 
 import os
-import shutil
 import subprocess
 import tempfile
-import textwrap
 import unittest
 
-SCRIPTS = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts")
+from stand_ins import calls_made, script_folder
+
 PACKAGES = """\
 [viewer] build and run the viewer
 freeglut3-dev
@@ -38,28 +37,14 @@ class EnsurePackages(unittest.TestCase):
         """Runs the script for purpose with the given dpkg-query lines (status name architecture
         provides); returns the calls it made of dpkg and apt-get, but for dpkg's queries."""
         with tempfile.TemporaryDirectory() as folder:
-            scripts = os.path.join(folder, "scripts")
-            bin_dir = os.path.join(folder, "bin")
-            os.makedirs(scripts)
-            os.makedirs(bin_dir)
-            for name in ("ensure-packages.sh", "steps.sh"):
-                shutil.copy(os.path.join(SCRIPTS, name), scripts)
+            scripts, env = script_folder(folder, ["ensure-packages.sh", "steps.sh"], STAND_INS)
             with open(os.path.join(scripts, "packages.txt"), "w") as f:
                 f.write(PACKAGES)
-            for name, body in STAND_INS.items():
-                path = os.path.join(bin_dir, name)
-                with open(path, "w") as f:
-                    f.write("#!/bin/sh\n" + textwrap.dedent(body) + "\n")
-                os.chmod(path, 0o755)
-            calls = os.path.join(folder, "calls")
-            open(calls, "w").close()
-            env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"], CALLS=calls,
-                       FOREIGN=foreign, INSTALLED="".join(line + "\\n" for line in installed))
+            env.update(FOREIGN=foreign, INSTALLED="".join(line + "\\n" for line in installed))
             result = subprocess.run(["bash", os.path.join(scripts, "ensure-packages.sh"), purpose],
                                     capture_output=True, text=True, env=env, timeout=60)
             self.assertEqual(result.returncode, 0, result.stderr)
-            with open(calls) as f:
-                return [line.strip() for line in f if not line.startswith("dpkg --print")]
+            return [call for call in calls_made(folder) if not call.startswith("dpkg --print")]
 
     def test_another_architecture_is_added_before_its_packages_are_installed(self):
         calls = self.run_script("arm64", [])

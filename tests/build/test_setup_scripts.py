@@ -6,8 +6,9 @@ import os
 import shutil
 import subprocess
 import tempfile
-import textwrap
 import unittest
+
+from stand_ins import calls_made, script_folder
 
 SCRIPTS = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts")
 
@@ -98,29 +99,17 @@ class RunScript(unittest.TestCase):
         installed = [name for purpose, names in groups.items() if purpose != "display"
                      for name in names if ":" not in name and name not in groups["display"]]
         with tempfile.TemporaryDirectory() as folder:
-            scripts = os.path.join(folder, "scripts")
-            bin_dir = os.path.join(folder, "bin")
-            os.makedirs(scripts)
-            os.makedirs(bin_dir)
-            for name in ("run.sh", "steps.sh", "ensure-packages.sh", "packages.txt"):
-                shutil.copy(os.path.join(SCRIPTS, name), scripts)
-            for name, body in STAND_INS.items():
-                path = os.path.join(bin_dir, name)
-                with open(path, "w") as f:
-                    f.write("#!/bin/sh\n" + textwrap.dedent(body) + "\n")
-                os.chmod(path, 0o755)
-            calls = os.path.join(folder, "calls")
-            open(calls, "w").close()
-            env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-            env.update(PATH=bin_dir + os.pathsep + os.environ["PATH"], CALLS=calls,
-                       INSTALLED="".join(f"installed {name} amd64 \\n" for name in installed))
+            scripts, env = script_folder(
+                folder, ["run.sh", "steps.sh", "ensure-packages.sh", "packages.txt"], STAND_INS)
+            for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+                env.pop(name, None)
+            env["INSTALLED"] = "".join(f"installed {name} amd64 \\n" for name in installed)
             if display:
                 env["DISPLAY"] = ":99"
             result = subprocess.run(["bash", os.path.join(scripts, "run.sh"), "--scale"],
                                     capture_output=True, text=True, env=env, timeout=60)
             self.assertEqual(result.returncode, 0, result.stderr)
-            with open(calls) as f:
-                return [line.strip() for line in f]
+            return calls_made(folder)
 
     def test_without_a_display_it_installs_the_virtual_x_server_and_starts_the_viewer_in_it(self):
         calls = self.run_script(display=False)
