@@ -3,6 +3,7 @@ run_step's status and log (scripts/steps.sh), which every script's steps go thro
 scripts/run.sh asks for the virtual X server exactly when there is no display."""
 
 import os
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -26,7 +27,7 @@ class RunStep(unittest.TestCase):
 
     def run_steps(self, *steps):
         """Runs each step's command line through run_step into one log; returns each status."""
-        script = f". {SCRIPTS}/steps.sh\n" + "".join(
+        script = f". {shlex.quote(os.path.join(SCRIPTS, 'steps.sh'))}\n" + "".join(
             f'run_step "" "$LOG" {step}; echo "status $?"\n' for step in steps)
         result = run_bash(script, env={"LOG": self.log})
         self.assertEqual(result.returncode, 0, result.stderr)
