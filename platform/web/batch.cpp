@@ -6,22 +6,25 @@
 namespace web {
 namespace {
 
-// How many of a primitive's count vertices make whole primitives.
-int wholeVertices(GLenum mode, int count) {
+// The vertices of one of a mode's independent primitives, as the batch holds them (a quad as
+// six); 1 where each vertex goes on from the ones before (points, strips, loops, fans).
+int primitiveVertices(GLenum mode) {
   switch (mode) {
     case GL_LINES:
-    case GL_QUAD_STRIP:
-      count -= count % 2;
-      break;
+    case GL_QUAD_STRIP:  // a quad a pair further
+      return 2;
     case GL_TRIANGLES:
-      count -= count % 3;
-      break;
+      return 3;
     case GL_QUADS:
-      count -= count % 6;
-      break;
+      return 6;
     default:
-      break;
+      return 1;
   }
+}
+
+// How many of a primitive's count vertices make whole primitives.
+int wholeVertices(GLenum mode, int count) {
+  count -= count % primitiveVertices(mode);
   int minimum = 3;
   if (mode == GL_POINTS) {
     minimum = 1;
@@ -126,17 +129,7 @@ void Batch::clear() {
 }
 
 bool atWholePrimitive(GLenum mode, int count) {
-  switch (mode) {
-    case GL_LINES:
-    case GL_QUAD_STRIP:
-      return count % 2 == 0;
-    case GL_TRIANGLES:
-      return count % 3 == 0;
-    case GL_QUADS:
-      return count % 6 == 0;
-    default:
-      return true;
-  }
+  return count % primitiveVertices(mode) == 0;
 }
 
 std::vector<Vertex> carriedVertices(const Batch& batch, GLenum mode, int start, int& kept) {
@@ -161,14 +154,14 @@ std::vector<Vertex> carriedVertices(const Batch& batch, GLenum mode, int start, 
       break;
     case GL_TRIANGLE_FAN:
     case GL_POLYGON:
-      carried = {0, count - 1};
+      carried = count > 1 ? std::vector<int>{0, count - 1} : std::vector<int>{0};
       break;
     default:
       break;
   }
   std::vector<Vertex> vertices;
   for (const int v : carried) {
-    if (v >= 0 && (vertices.empty() || v != carried.front())) {
+    if (v >= 0) {  // a strip of fewer vertices carries them all
       vertices.push_back(batch.vertex(start + v));
     }
   }

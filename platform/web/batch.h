@@ -51,6 +51,7 @@ struct Batch {
   // GL drops the rest.
   void endPrimitive(GLenum mode, int start);
   void truncate(int count);
+  // Empties the batch of vertices and runs; its mode, width and matrix stay.
   void clear();
 };
 

@@ -80,13 +80,7 @@ void wrap() {
   const std::vector<Vertex> carried = carriedVertices(batch, primitive.mode, primitive.start, kept);
   batch.truncate(primitive.start + kept);
   batch.endPrimitive(primitive.mode, primitive.start);
-  const GLenum mode = batch.mode;
-  const float width = batch.width;
-  const Matrix mvp = batch.mvp;
-  flushImmediate();
-  batch.mode = mode;
-  batch.width = width;
-  batch.mvp = mvp;
+  flushImmediate();  // empties the batch; its mode, width and matrix stay for the rest
   primitive.start = 0;
   for (const Vertex& vertex : carried) {
     batch.push(vertex, kBatchReserve);

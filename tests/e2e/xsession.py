@@ -17,7 +17,7 @@ import tempfile
 import threading
 import time
 
-from vocabulary import CLOSING_RULE, HEIGHT, WIDTH, Image
+from vocabulary import CLOSING_RULE, HEIGHT, WIDTH, Image, split_frames
 
 WINDOW_X, WINDOW_Y = 100, 150
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024  # the virtual X server's screen
@@ -32,6 +32,9 @@ FRAME_LEFT, FRAME_TOP = (4, 23) if WINDOWS else (0, 0)
 ARCHITECTURE = os.environ.get("ORVANTA_ARCHITECTURE") or platform.machine()
 EMULATED = ARCHITECTURE != platform.machine()
 RESET_EYE = (-1.6, 5.0, 2.0)  # the camera's eye at start-up
+# xdotool's arguments for keys pressed and released at once, and for a turn of the wheel.
+KEY_ARGS = ["key", "--delay", "0"]
+WHEEL_TURN = ["mousedown", "5", "mouseup", "5"]
 SANITIZER_REPORT = "Sanitizer"
 
 
@@ -223,12 +226,7 @@ class Viewer:
         """The report split into frames, each the list of its lines through the closing rule."""
         with self._changed:
             lines = list(self.lines)
-        frames, current = [], []
-        for line in lines:
-            current.append(line)
-            if line == CLOSING_RULE:
-                frames.append(current)
-                current = []
+        frames = split_frames(lines)
         return [frame for n, frame in enumerate(frames) if n not in self._hidden][self._skipped:]
 
     def last_frame(self):
@@ -239,7 +237,7 @@ class Viewer:
 
     def key(self, *names):
         """Presses and releases each key through XTest, to the focused window."""
-        self.xdotool("key", "--delay", "0", *names)
+        self.xdotool(*KEY_ARGS, *names)
 
     def drag(self, button, points):
         """Presses button at the first point (window coordinates), moves through the rest and
@@ -264,26 +262,22 @@ class Viewer:
     def wheel(self):
         """One turn of the wheel toward the user: X's button 5 pressed and released, which the
         viewer's mouse handler takes and draws no frame for."""
-        self.xdotool("mousedown", "5", "mouseup", "5")
+        self.xdotool(*WHEEL_TURN)
 
     # X keeps every event of one xdotool call; Windows keeps only the latest pointer move.
     keeps_every_event = not WINDOWS
 
     def send_all(self, events):
-        """Sends a list of the player's events in one xdotool call; returns the frames they
-        make."""
-        args, frames = [], 0
+        """Sends a list of the player's events in one xdotool call."""
+        args = []
         for event in events:
             if event[0] == "key":
-                args += ["key", "--delay", "0", event[1]]
-                frames += 1
+                args += [*KEY_ARGS, event[1]]
             elif event[0] == "drag":
                 args += self.drag_args(event[1], event[2])
-                frames += len(event[2]) - 1
             else:
-                args += ["mousedown", "5", "mouseup", "5"]
+                args += WHEEL_TURN
         self.xdotool(*args)
-        return frames
 
     def to_screen(self, points):
         """Window coordinates as the screen's, where XTest sends the pointer."""

@@ -5,7 +5,7 @@ the page in a browser (browser.Browser). An event is ("key", name) by xdotool's 
 A target has key(name), drag(button, points), which returns the motions that make frames,
 wheel(), wait_frames(count, timeout) and keeps_every_event: whether its input queue keeps every
 pointer move when events come all at once (X does; Windows and the browser merge them), and if
-so send_all(events), which returns the frames they make."""
+so send_all(events), which sends them in one go."""
 
 
 def frames_of(event):
@@ -21,7 +21,8 @@ def play(target, events, frames, at_once=False, timeout=60.0):
     the count after. Each event is sent once the frames of the one before have come or, with
     at_once and a target that keeps every event, all of them in one go."""
     if at_once and target.keeps_every_event:
-        frames += target.send_all(events)
+        target.send_all(events)
+        frames += sum(frames_of(event) for event in events)
         target.wait_frames(frames, timeout=timeout)
         return frames
     for event in events:

@@ -12,6 +12,18 @@ CLOSING_RULE = "=============================="
 WIDTH, HEIGHT = 800, 600  # the window's client area
 
 
+def split_frames(lines):
+    """Report lines as frames, each the list of its lines through the closing rule; lines after
+    the last closing rule belong to no frame yet."""
+    frames, current = [], []
+    for line in lines:
+        current.append(line)
+        if line == CLOSING_RULE:
+            frames.append(current)
+            current = []
+    return frames
+
+
 def f32(value):
     """value rounded to single precision."""
     return struct.unpack("f", struct.pack("f", value))[0]

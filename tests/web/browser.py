@@ -15,7 +15,7 @@ import sys
 import tempfile
 import threading
 
-from vocabulary import CLOSING_RULE, KEY_CHARACTERS, png_image
+from vocabulary import CLOSING_RULE, KEY_CHARACTERS, png_image, split_frames
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -173,13 +173,7 @@ class Browser:
         return self.frames()
 
     def frames(self):
-        frames, current = [], []
-        for line in self.lines():
-            current.append(line)
-            if line == CLOSING_RULE:
-                frames.append(current)
-                current = []
-        return frames
+        return split_frames(self.lines())
 
     def last_frame(self):
         return self.frames()[-1]

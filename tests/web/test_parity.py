@@ -24,13 +24,18 @@ def play_all(target, events):
     return target.settle(play(target, events, 1, timeout=120))
 
 
+def linux_report(events):
+    """Every frame the Linux build of the same order writes for the events."""
+    if not os.path.exists(NATIVE):
+        raise AssertionError(f"no Linux build at {NATIVE!r} to compare with: build the release "
+                             "or alternate preset first (scripts/test.sh does)")
+    with viewer(binary=NATIVE) as running:
+        return play_all(running, events)
+
+
 class Parity(unittest.TestCase):
     def assert_same_reports(self, events):
-        if not os.path.exists(NATIVE):
-            self.fail(f"no Linux build at {NATIVE!r} to compare with: build the release or "
-                      "alternate preset first (scripts/test.sh does)")
-        with viewer(binary=NATIVE) as running:
-            desktop = play_all(running, events)
+        desktop = linux_report(events)
         with page() as browser:
             web = play_all(browser, events)
             self.assertEqual(browser.problems(), [])

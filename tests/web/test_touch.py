@@ -3,29 +3,16 @@ canvas as the mouse's drags (held byte for byte to the Linux build's report), th
 and a layout that fits any screen from 320 CSS pixels wide with the picture unchanged."""
 
 import math
-import os
 import unittest
 
 from browser import page
-from player import play
-from xsession import viewer
+from test_parity import linux_report
 
-NATIVE = os.environ.get("ORVANTA_NATIVE_BINARY", "")
 PHONE = "390x844"
 # The pad's groups, as the key table has them: (legend, keys).
 GROUPS = [("Projection vector", list("qawsedrf")), ("Angular step", ["o", "l"]),
           ("Global step", [".", ","]), ("Show or hide", list("vbcx"))]
 KEY_NAMES = {".": "period", ",": "comma"}
-
-
-def desktop_report(events):
-    """Every frame the Linux build writes for the player's events."""
-    if not os.path.exists(NATIVE):
-        raise AssertionError(f"no Linux build at {NATIVE!r} to compare with: build the release "
-                             "or alternate preset first (scripts/test.sh does)")
-    with viewer(binary=NATIVE) as running:
-        running.settle(1)
-        return running.settle(play(running, events, 1))
 
 
 class Fingers:
@@ -61,7 +48,7 @@ class Touch(unittest.TestCase):
                 fingers.move(finger, x, y)
             fingers.lift(finger)
             web = browser.settle(fingers.frames)
-        self.assertEqual(web, desktop_report([("drag", 1, [(100, 100)]), ("drag", 1, drag)]))
+        self.assertEqual(web, linux_report([("drag", 1, [(100, 100)]), ("drag", 1, drag)]))
 
     def test_two_fingers_pan_or_zoom_by_their_first_move(self):
         with page(mobile=True) as browser:
@@ -85,7 +72,7 @@ class Touch(unittest.TestCase):
             fingers.lift(a, b)
             web = browser.settle(fingers.frames)
         grown = math.hypot(10, 200) - math.hypot(10, 100)
-        self.assertEqual(web, desktop_report([
+        self.assertEqual(web, linux_report([
             ("drag", 2, [(400, 300), (410, 300), (430, 300)]),
             ("drag", 3, [(400, 300), (400, 280), (400, 250)]),
             ("drag", 1, [(300, 300), (310, 300)]),
@@ -210,7 +197,7 @@ class SmallScreens(unittest.TestCase):
             full_size.settle(1)
             self.assertEqual(full_size.evaluate("document.getElementById('canvas').toDataURL()"),
                              picture)
-        self.assertEqual(web, desktop_report([("drag", 1, window), ("drag", 3, window[:3])]))
+        self.assertEqual(web, linux_report([("drag", 1, window), ("drag", 3, window[:3])]))
 
 
 if __name__ == "__main__":
