@@ -11,19 +11,19 @@ cd "$root"
 
 # shellcheck source=scripts/steps.sh
 . scripts/steps.sh
-builds="release:primary alternate:alternate"
+presets="release alternate"
 purposes="viewer packaging"
 case "${1:-}" in
   --windows)
-    builds="windows:windows windows-alternate:windows-alternate"
+    presets="windows windows-alternate"
     purposes="viewer windows"
     ;;
   --web)
-    builds="web:web web-alternate:web-alternate"
+    presets="web web-alternate"
     purposes="viewer web"
     ;;
   --arm64)
-    builds="arm64:arm64 arm64-alternate:arm64-alternate"
+    presets="arm64 arm64-alternate"
     purposes="viewer packaging arm64"
     ;;
   "") ;;
@@ -35,8 +35,7 @@ esac
 # shellcheck disable=SC2086 # one word a purpose
 scripts/ensure-packages.sh $purposes
 logs=$(steps_log_dir)
-for build in $builds; do
-  preset=${build%%:*}
+for preset in $presets; do
   log=$logs/package-$preset.log
   : >"$log"
   run_step "package.sh: configuring $preset (log: build/logs/package-$preset.log)" "$log" \
@@ -44,6 +43,6 @@ for build in $builds; do
   run_step "package.sh: building $preset" "$log" \
     cmake --build --preset "$preset" --target orvanta orvanta_docs orvanta_icons -j "$(nproc)"
   run_step "package.sh: packing $preset" "$log" \
-    env -C "build/${build#*:}" cpack --config CPackConfig.cmake
+    cpack --preset "$preset"
   grep -E '^CPack: - package:' "$log" | tail -n 1
 done

@@ -25,7 +25,7 @@ run_step "run.sh: configuring the $preset build (log: build/logs/run-$preset.log
   cmake --preset "$preset"
 run_step "run.sh: building the viewer" "$log" \
   cmake --build --preset "$preset" --target orvanta -j "$(nproc)"
-binary="build/$order/src/shell/orvanta"
+binary="build/$preset/src/shell/orvanta"
 
 if [ -n "${DISPLAY:-}" ]; then
   exec "$binary" "$@"

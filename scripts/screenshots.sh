@@ -12,16 +12,16 @@ for order in primary alternate; do
   for architecture in amd64 arm64; do
     if [ "$architecture" = amd64 ]; then
       preset=$([ "$order" = primary ] && echo release || echo alternate)
-      folder=build/$order launcher= picture=docs/images/$order.png
+      launcher= picture=docs/images/$order.png
     else
       preset=arm64$([ "$order" = primary ] || echo -alternate)
-      folder=build/$preset launcher=$root/scripts/qemu-run.sh
+      launcher=$root/scripts/qemu-run.sh
       picture=docs/images/$order-arm64.png
     fi
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" --target orvanta -j "$(nproc)" >/dev/null
     ORVANTA_LAUNCHER=$launcher PYTHONPATH=tests/support python3 tests/e2e/xsession.py view --first-frame-only \
-      --picture "$picture" "$folder/src/shell/orvanta" >/dev/null
+      --picture "$picture" "build/$preset/src/shell/orvanta" >/dev/null
   done
 done
 

@@ -56,8 +56,9 @@ class RunStep(unittest.TestCase):
 
 
 # Stand-ins for run.sh: each writes its command line to the calls file. dpkg-query lists the
-# installed packages; cmake "builds" a viewer that says it ran, and python3 stands in for the
-# virtual X server's helper.
+# installed packages; cmake "builds" a viewer that says it ran, in the folder of the preset it
+# builds (cmake --build --preset NAME ...), and python3 stands in for the virtual X server's
+# helper.
 STAND_INS = {
     "dpkg": """\
         case "$1" in
@@ -70,9 +71,9 @@ STAND_INS = {
     "cmake": """\
         echo "cmake $*" >>"$CALLS"
         if [ "$1" = --build ]; then
-          mkdir -p build/primary/src/shell
-          printf '#!/bin/sh\\necho "viewer $*" >>"$CALLS"\\n' >build/primary/src/shell/orvanta
-          chmod +x build/primary/src/shell/orvanta
+          mkdir -p "build/$3/src/shell"
+          printf '#!/bin/sh\\necho "viewer $*" >>"$CALLS"\\n' >"build/$3/src/shell/orvanta"
+          chmod +x "build/$3/src/shell/orvanta"
         fi""",
     "python3": 'echo "python3 $*" >>"$CALLS"',
 }
@@ -119,7 +120,7 @@ class RunScript(unittest.TestCase):
         self.assertIn(" xvfb", installs[0])
         self.assertEqual(sorted(installs[0].split()[4:]), sorted(package_groups()["display"]))
         self.assertTrue(calls[-1].startswith("python3 tests/e2e/xsession.py view"), calls)
-        self.assertTrue(calls[-1].endswith(" build/primary/src/shell/orvanta --scale"), calls)
+        self.assertTrue(calls[-1].endswith(" build/release/src/shell/orvanta --scale"), calls)
 
     def test_with_a_display_it_installs_nothing_more_and_starts_the_viewer_there(self):
         calls = self.run_script(display=True)
