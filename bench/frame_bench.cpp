@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "bench/reference_sphere.h"
 #include "bench/report_ratios.h"
 #include "geometry/vectors.h"
 #include "shell/frame.h"
 #include "shell/viewer_state.h"
+#include "tests/support/reference_sphere.h"
 
 namespace {
 

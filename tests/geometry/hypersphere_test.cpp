@@ -1,48 +1,20 @@
 // The hypersphere wireframe, built once per coordinate order: counts, the count line and every
-// vertex bit for bit against the sampling formula evaluated directly.
+// vertex bit for bit against the sampling formula evaluated directly (support/reference_sphere.h).
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "geometry/vectors.h"
 #include "shell/viewer_state.h"
 #include "support/gl_recorder.h"
+#include "support/reference_sphere.h"
 
 namespace {
 
 constexpr int kSteps[kMeridianStepCount] = {1,  2,  3,  4,  5,  6,  8,  9,  10, 12, 15,
                                             18, 20, 24, 30, 36, 40, 45, 60, 72, 90, 120};
-
-float radians(int degrees) {
-  return static_cast<float>(static_cast<float>(degrees) * 3.1415927F / 180.0);
-}
-
-// The straightforward reading: nine sine and cosine calls per vertex.
-Vec3 expectedVertex(int i, int j, int k, int s, Vec4 v) {
-  // Widened before the calls: std::sin(float) would be the single-precision overload.
-  const double phi = radians(i * s);
-  const double theta = radians(j * s);
-  const double psi = radians(k * s);
-  float p[4];
-  p[0] = static_cast<float>(std::sin(psi) * (std::sin(theta) * std::cos(phi)));
-  p[1] = static_cast<float>(std::sin(psi) * (std::sin(theta) * std::sin(phi)));
-  const float polar = static_cast<float>(std::cos(psi));
-  const float other = static_cast<float>(std::sin(psi) * std::cos(theta));
-  if (ORVANTA_ALTERNATE_ORDER) {
-    p[2] = other;
-    p[3] = polar;
-  } else {
-    p[2] = polar;
-    p[3] = other;
-  }
-  const float qz = p[2] - p[3] * v.z / v.q;
-  const float qy = p[1] - p[3] * v.y / v.q;
-  const float qx = p[0] - p[3] * v.x / v.q;
-  return {qx, qy, qz};
-}
 
 bool sameBits(double emitted, float expected) {
   const auto asFloat = static_cast<float>(emitted);
@@ -66,7 +38,7 @@ struct VertexCheck {
     const int i = static_cast<int>(strip / self.m);
     const int j = static_cast<int>(strip % self.m);
     const int k = static_cast<int>(self.index % perStrip);
-    const Vec3 e = expectedVertex(i, j, k, self.s, self.v);
+    const Vec3 e = referenceImage(i, j, k, self.s, self.v);
     if (!sameBits(x, e.x) || !sameBits(y, e.y) || !sameBits(z, e.z)) {
       if (self.mismatches++ < 3) {
         ADD_FAILURE() << "vertex (" << i << ", " << j << ", " << k << ") step " << self.s;
