@@ -280,30 +280,90 @@ TEST(Bindings, ManualPageListsExactlyTheCodesTables) {
   EXPECT_EQ(rows, bindingRows());
 }
 
-TEST(Bindings, ReadmeListsExactlyTheCodesTables) {
+// The rows of the README's table whose header row starts so, each split into its cells, the
+// backticks removed: "| `q` `Q` | raise ... | `q` (Projection vector) |" is {"q Q", "raise ...",
+// "q (Projection vector)"}.
+std::vector<Lines> readmeTable(const std::string& header) {
   std::ifstream readme(ORVANTA_SOURCE_DIR "/README.md");
-  ASSERT_TRUE(readme.is_open());
-  Lines rows;
+  EXPECT_TRUE(readme.is_open());
+  std::vector<Lines> rows;
   bool inTable = false;
   for (std::string line; std::getline(readme, line);) {
-    if (line.rfind("| Mouse | Action |", 0) == 0 || line.rfind("| Keys | Action |", 0) == 0) {
+    if (line.rfind(header, 0) == 0) {
       inTable = true;
       std::getline(readme, line);  // the separator row
       continue;
     }
     if (inTable && (line.empty() || line[0] != '|')) {
-      inTable = false;
+      break;
     }
     if (inTable) {
-      // "| `q` `Q` | action | ... |" becomes "q Q | action"; further columns are the web
-      // page's (touch, the on-screen keys).
       line.erase(std::remove(line.begin(), line.end(), '`'), line.end());
-      const std::size_t second = line.find(" | ", 2);
-      const std::size_t end = line.find(" |", second + 3);
-      rows.push_back(line.substr(2, end - 2));
+      Lines cells;
+      std::size_t start = 2;
+      for (std::size_t end; (end = line.find(" |", start)) != std::string::npos; start = end + 3) {
+        cells.push_back(line.substr(start, end - start));
+      }
+      rows.push_back(cells);
+    }
+  }
+  return rows;
+}
+
+TEST(Bindings, ReadmeListsExactlyTheCodesTables) {
+  // Only the first two columns: the further ones are the web page's (touch, the on-screen keys).
+  Lines rows;
+  for (const char* header : {"| Mouse | Action |", "| Keys | Action |"}) {
+    for (const Lines& cells : readmeTable(header)) {
+      rows.push_back(cells.at(0) + " | " + cells.at(1));
     }
   }
   EXPECT_EQ(rows, bindingRows());
+}
+
+// The web page's on-screen keys (platform/web/index.html), each button as "q (Projection
+// vector)": its data-key and the legend of its group, in the page's order.
+Lines padButtons() {
+  std::ifstream file(ORVANTA_SOURCE_DIR "/platform/web/index.html");
+  EXPECT_TRUE(file.is_open());
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string page = text.str();
+  const std::size_t pad = page.find("<div id=\"pad\"");
+  const std::size_t end = page.find("</div>", pad);
+  EXPECT_NE(pad, std::string::npos);
+  Lines buttons;
+  std::string legend;
+  for (std::size_t at = page.find('<', pad); at < end; at = page.find('<', at + 1)) {
+    const std::string tag = page.substr(at, page.find('>', at) - at);
+    if (tag.rfind("<fieldset", 0) == 0) {
+      legend.clear();
+    } else if (tag == "<legend") {
+      legend = page.substr(at + 8, page.find("</legend>", at) - at - 8);
+    } else if (tag.rfind("<button", 0) == 0) {
+      const std::size_t key = tag.find(" data-key=\"");
+      const std::string value =
+          key == std::string::npos ? "" : tag.substr(key + 11, tag.find('"', key + 11) - key - 11);
+      buttons.push_back(value + " (" + legend + ")");
+    }
+  }
+  return buttons;
+}
+
+TEST(Bindings, PadHasAButtonForEachKeyInTheReadmesGroups) {
+  // The README's column of on-screen keys names each binding's first key, and its group; the
+  // page's buttons are those keys in those groups, in the table's order.
+  Lines onScreen;
+  Lines expected;
+  const std::vector<Lines> rows = readmeTable("| Keys | Action |");
+  ASSERT_EQ(rows.size(), kKeyBindings.size());
+  for (std::size_t n = 0; n < rows.size(); ++n) {
+    const std::string& cell = rows[n].at(2);
+    onScreen.push_back(cell);
+    expected.push_back(std::string(1, kKeyBindings[n].keys[0]) + cell.substr(cell.find(" (")));
+  }
+  EXPECT_EQ(onScreen, expected);
+  EXPECT_EQ(padButtons(), expected);
 }
 
 TEST(Bindings, HelpListsExactlyTheCodesTables) {

@@ -3,15 +3,38 @@ canvas as the mouse's drags (held byte for byte to the Linux build's report), th
 and a layout that fits any screen from 320 CSS pixels wide with the picture unchanged."""
 
 import math
+import os
+import re
 import unittest
 
 from browser import page
 from test_parity import linux_report
 
 PHONE = "390x844"
-# The pad's groups, as the key table has them: (legend, keys).
-GROUPS = [("Projection vector", list("qawsedrf")), ("Angular step", ["o", "l"]),
-          ("Global step", [".", ","]), ("Show or hide", list("vbcx"))]
+
+
+def pad_groups():
+    """The pad's groups, [(legend, [key, ...]), ...], as the README's key table names them in its
+    column of on-screen keys ("`q` (Projection vector)"); shell_test's Bindings tests hold that
+    column to the code's key table and to the page's source."""
+    groups, in_table = [], False
+    with open(os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "README.md")) as readme:
+        for line in readme:
+            if line.startswith("| Keys | Action |"):
+                in_table = True
+                next(readme)  # the separator row
+            elif in_table and line.startswith("|"):
+                on_screen = line.rstrip(" |\n").split(" | ")[2]
+                key, legend = re.fullmatch(r"`(.)` \((.+)\)", on_screen).groups()
+                if not groups or groups[-1][0] != legend:
+                    groups.append((legend, []))
+                groups[-1][1].append(key)
+            elif in_table:
+                break
+    return groups
+
+
+GROUPS = pad_groups()
 KEY_NAMES = {".": "period", ",": "comma"}
 
 
