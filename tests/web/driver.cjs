@@ -177,7 +177,8 @@ async function main() {
     // Every finger on the glass cancelled at once, as a phone does when something else takes
     // the touches (a call, the system's own gesture).
     async touch_cancel() {
-      await page._client().send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] });
+      await page._client().send("Input.dispatchTouchEvent",
+                                { type: "touchCancel", touchPoints: [] });
       for (const touch of page.touchscreen.touches.slice()) page.touchscreen.removeHandle(touch);
       return {};
     },

@@ -246,10 +246,11 @@ class SmallScreens(unittest.TestCase):
       const buttons = [...document.querySelectorAll('#pad button')].map(b => b.getBoundingClientRect());
       const pane = document.getElementById('console').getBoundingClientRect();
       const box = r => [r.left, r.top, r.right, r.bottom];
+      const pad = document.getElementById('pad').getBoundingClientRect();
       return {width: innerWidth, scrolled: document.documentElement.scrollWidth,
               scale: visualViewport.scale, canvas: [c.width, c.height, canvas.width, canvas.height],
               height: innerHeight, top: c.top + scrollY, bottom: c.bottom + scrollY,
-              boxes: [box(c), box(document.getElementById('pad').getBoundingClientRect()), box(pane)],
+              boxes: [box(c), box(pad), box(pane)],
               smallest: Math.min(...buttons.map(r => Math.min(r.width, r.height))),
               left: Math.min(...buttons.map(r => r.left), pane.left, c.left),
               right: Math.max(...buttons.map(r => r.right), pane.right, c.right)};
@@ -300,30 +301,44 @@ class SmallScreens(unittest.TestCase):
         return [(math.floor(x * 800 / shown[0]), math.floor(y * 600 / shown[1])) for x, y in points]
 
     def test_a_scrolled_page_maps_positions_alike_and_stays_where_it_is_when_a_key_is_pressed(self):
+        # Each drag's second move comes after the page scrolled on under it: a position is
+        # where the canvas is now, whatever the scroll.
         points = [(40, 150), (61, 170), (90, 200)]  # where the scrolled page still shows the canvas
-        for width, height, down in ((844, 390, 100), (390, 844, 32)):
-            with self.subTest(screen=f"{width}x{height}"), \
-                    page(viewport=f"{width}x{height}", mobile=True) as browser:
-                browser.settle(1)
-                self.assertEqual(browser.scroll(0, down), [0, down])
-                shown = browser.evaluate(self.SHOWN)
-                fingers = Fingers(browser)
-                finger, = fingers.land(points[0])
-                for x, y in points[1:]:
-                    fingers.move(finger, x, y)
-                fingers.lift(finger)
-                fingers.frames += browser.drag(3, points)
-                keys = browser.evaluate(self.KEYS_IN_VIEW)[-2:]
-                for way, key in zip(("tap", "click"), keys):
-                    browser.send(f"{way}_element", selector=f"#pad button[data-key='{key}']")
-                    fingers.frames += 1
-                    browser.wait_frames(fingers.frames)
-                    self.assertEqual(browser.evaluate(
-                        "[scrollX, scrollY, document.activeElement.id]"), [0, down, "canvas"], way)
-                web = browser.settle(fingers.frames)
-            window = self.window_pixels(points, shown)
-            self.assertEqual(web, linux_report([("drag", 1, window), ("drag", 3, window)] +
-                                               [("key", KEY_NAMES.get(key, key)) for key in keys]))
+        for width, height, scrolls in ((844, 390, (100, 150)), (390, 844, (16, 32))):
+            with self.subTest(screen=f"{width}x{height}"):
+                with page(viewport=f"{width}x{height}", mobile=True) as browser:
+                    browser.settle(1)
+                    shown = browser.evaluate(self.SHOWN)
+                    fingers = Fingers(browser)
+                    self.assertEqual(browser.scroll(0, scrolls[0]), [0, scrolls[0]])
+                    finger, = fingers.land(points[0])
+                    fingers.move(finger, *points[1])
+                    browser.scroll(0, scrolls[1])
+                    fingers.move(finger, *points[2])
+                    fingers.lift(finger)
+                    browser.scroll(0, scrolls[0])
+                    browser.send("move", x=points[0][0], y=points[0][1])
+                    browser.send("down", button=3)
+                    for n, (x, y) in enumerate(points[1:]):
+                        if n:
+                            browser.scroll(0, scrolls[1])
+                        browser.send("move", x=x, y=y)
+                        fingers.frames += 1
+                        browser.wait_frames(fingers.frames)
+                    browser.send("up", button=3)
+                    keys = browser.evaluate(self.KEYS_IN_VIEW)[-2:]
+                    for way, key in zip(("tap", "click"), keys):
+                        browser.send(f"{way}_element", selector=f"#pad button[data-key='{key}']")
+                        fingers.frames += 1
+                        browser.wait_frames(fingers.frames)
+                        self.assertEqual(browser.evaluate(
+                            "[scrollX, scrollY, document.activeElement.id]"),
+                            [0, scrolls[1], "canvas"], way)
+                    web = browser.settle(fingers.frames)
+                window = self.window_pixels(points, shown)
+                typed = [("key", KEY_NAMES.get(key, key)) for key in keys]
+                self.assertEqual(web, linux_report([("drag", 1, window), ("drag", 3, window)] +
+                                                   typed))
 
     def test_turning_the_screen_keeps_the_buffer_and_maps_positions_on_the_canvas_as_shown(self):
         with page(viewport=PHONE, mobile=True) as browser:
@@ -345,8 +360,7 @@ class SmallScreens(unittest.TestCase):
             fingers.lift(finger)
             web = browser.settle(fingers.frames)
             self.assertEqual(browser.evaluate(
-                "[document.getElementById('canvas').width, document.getElementById('canvas').height]"),
-                [800, 600])
+                "(c => [c.width, c.height])(document.getElementById('canvas'))"), [800, 600])
         self.assertNotAlmostEqual(portrait[0], landscape[0])
         self.assertEqual(web, linux_report([
             ("drag", 1, self.window_pixels([(100, 100), (150, 120)], portrait) +
