@@ -13,6 +13,22 @@ PHONE = "390x844"
 GROUPS = [("Projection vector", list("qawsedrf")), ("Angular step", ["o", "l"]),
           ("Global step", [".", ","]), ("Show or hide", list("vbcx"))]
 KEY_NAMES = {".": "period", ",": "comma"}
+# The canvas's shown width and height, in CSS pixels.
+SHOWN = """(() => {
+  const c = document.getElementById('canvas').getBoundingClientRect();
+  return [c.width, c.height];
+})()"""
+# A pad key's middle in canvas coordinates.
+KEY_AT = """(key => {
+  const c = document.getElementById('canvas').getBoundingClientRect();
+  const r = document.querySelector(`#pad button[data-key='${key}']`).getBoundingClientRect();
+  return [Math.round(r.left + r.width / 2 - c.left), Math.round(r.top + r.height / 2 - c.top)];
+})"""
+
+
+def window_pixels(points, shown):
+    """Points on a canvas shown at shown's size in window pixels, as the page maps them."""
+    return [(math.floor(x * 800 / shown[0]), math.floor(y * 600 / shown[1])) for x, y in points]
 
 
 class Fingers:
@@ -240,6 +256,32 @@ class Pad(unittest.TestCase):
             pressed.settle(len(keys) + 2)
 
 
+    def test_a_key_tapped_while_a_finger_drags_the_canvas_types_it_and_a_swipe_from_one_not(self):
+        # On a landscape phone the pad is beside the canvas: a thumb taps a key mid-orbit.
+        points = [(100, 100), (120, 110), (150, 130)]
+        with page(viewport="844x390", mobile=True) as browser:
+            browser.settle(1)
+            shown = browser.evaluate(SHOWN)
+            fingers = Fingers(browser)
+            finger, = fingers.land(points[0])
+            fingers.move(finger, *points[1])
+            fingers.lift(*fingers.land(browser.evaluate(KEY_AT + "('l')")))
+            fingers.frames += 1
+            browser.wait_frames(fingers.frames)
+            fingers.move(finger, *points[2])
+            fingers.lift(finger)
+            # A swipe that starts on a key scrolls the page and types nothing.
+            x, y = browser.evaluate(KEY_AT + "('x')")
+            thumb, = fingers.land((x, y))
+            fingers.move(thumb, x, y - 100, frames=0)
+            fingers.lift(thumb)
+            web = browser.settle(fingers.frames)
+            self.assertGreater(browser.evaluate("scrollY"), 0)
+        window = window_pixels(points, shown)
+        self.assertEqual(web, linux_report([("drag", 1, window[:2]), ("key", "l"),
+                                            ("drag", 1, window[1:])]))
+
+
 class SmallScreens(unittest.TestCase):
     LAYOUT = """(() => {
       const canvas = document.getElementById('canvas'), c = canvas.getBoundingClientRect();
@@ -286,19 +328,11 @@ class SmallScreens(unittest.TestCase):
                 self.assertGreaterEqual(layout["left"], 0)
                 self.assertLessEqual(layout["right"], width)
 
-    SHOWN = """(() => {
-      const c = document.getElementById('canvas').getBoundingClientRect();
-      return [c.width, c.height];
-    })()"""
     # The pad's keys wholly in view.
     KEYS_IN_VIEW = """[...document.querySelectorAll('#pad button')].filter(b => {
       const r = b.getBoundingClientRect();
       return r.top >= 0 && r.bottom <= innerHeight;
     }).map(b => b.dataset.key)"""
-
-    @staticmethod
-    def window_pixels(points, shown):
-        return [(math.floor(x * 800 / shown[0]), math.floor(y * 600 / shown[1])) for x, y in points]
 
     def test_a_scrolled_page_maps_positions_alike_and_stays_where_it_is_when_a_key_is_pressed(self):
         # Each drag's second move comes after the page scrolled on under it: a position is
@@ -308,7 +342,7 @@ class SmallScreens(unittest.TestCase):
             with self.subTest(screen=f"{width}x{height}"):
                 with page(viewport=f"{width}x{height}", mobile=True) as browser:
                     browser.settle(1)
-                    shown = browser.evaluate(self.SHOWN)
+                    shown = browser.evaluate(SHOWN)
                     fingers = Fingers(browser)
                     self.assertEqual(browser.scroll(0, scrolls[0]), [0, scrolls[0]])
                     finger, = fingers.land(points[0])
@@ -335,7 +369,7 @@ class SmallScreens(unittest.TestCase):
                             "[scrollX, scrollY, document.activeElement.id]"),
                             [0, scrolls[1], "canvas"], way)
                     web = browser.settle(fingers.frames)
-                window = self.window_pixels(points, shown)
+                window = window_pixels(points, shown)
                 typed = [("key", KEY_NAMES.get(key, key)) for key in keys]
                 self.assertEqual(web, linux_report([("drag", 1, window), ("drag", 3, window)] +
                                                    typed))
@@ -344,11 +378,11 @@ class SmallScreens(unittest.TestCase):
         with page(viewport=PHONE, mobile=True) as browser:
             browser.settle(1)
             fingers = Fingers(browser)
-            portrait = browser.evaluate(self.SHOWN)
+            portrait = browser.evaluate(SHOWN)
             finger, = fingers.land((100, 100))
             fingers.move(finger, 150, 120)
             browser.resize(844, 390)  # turned with the finger on the glass
-            landscape = browser.evaluate(self.SHOWN)
+            landscape = browser.evaluate(SHOWN)
             fingers.move(finger, 200, 140)
             fingers.lift(finger)
             finger, = fingers.land((300, 200))
@@ -363,10 +397,10 @@ class SmallScreens(unittest.TestCase):
                 "(c => [c.width, c.height])(document.getElementById('canvas'))"), [800, 600])
         self.assertNotAlmostEqual(portrait[0], landscape[0])
         self.assertEqual(web, linux_report([
-            ("drag", 1, self.window_pixels([(100, 100), (150, 120)], portrait) +
-             self.window_pixels([(200, 140)], landscape)),
-            ("drag", 1, self.window_pixels([(300, 200), (320, 250)], landscape)),
-            ("drag", 1, self.window_pixels([(50, 60), (70, 80)], portrait)),
+            ("drag", 1, window_pixels([(100, 100), (150, 120)], portrait) +
+             window_pixels([(200, 140)], landscape)),
+            ("drag", 1, window_pixels([(300, 200), (320, 250)], landscape)),
+            ("drag", 1, window_pixels([(50, 60), (70, 80)], portrait)),
         ]))
 
     def test_positions_on_a_smaller_canvas_are_window_pixels_and_the_picture_the_same(self):
