@@ -175,7 +175,8 @@ async function main() {
       return {};
     },
     // Every finger on the glass cancelled at once, as a phone does when something else takes
-    // the touches (a call, the system's own gesture).
+    // the touches (a call, the system's own gesture): puppeteer has no cancel of its own, so
+    // the protocol's, on the page's own session, which holds the fingers.
     async touch_cancel() {
       await page._client().send("Input.dispatchTouchEvent",
                                 { type: "touchCancel", touchPoints: [] });
