@@ -58,3 +58,35 @@ if(WIN32)
   # the same rule at once.
   add_dependencies(orvanta_windows_icon orvanta_icons)
 endif()
+
+if(EMSCRIPTEN)
+  # The page's icons, beside it: the picture itself for a browser's tab, the 256 rendering for a
+  # browser that takes no SVG and for Android's home screen, and iOS's home-screen icon at the
+  # size iOS asks for, on white, since iOS fills what is transparent with black.
+  set(orvanta_page_png ${ORVANTA_WEB_PAGE_DIR}/orvanta-256.png)
+  set(orvanta_page_touch_icon ${ORVANTA_WEB_PAGE_DIR}/apple-touch-icon.png)
+  set(ORVANTA_WEB_ICONS ${ORVANTA_WEB_PAGE_DIR}/orvanta.svg ${orvanta_page_png}
+      ${orvanta_page_touch_icon})
+  add_custom_command(
+    OUTPUT ${ORVANTA_WEB_PAGE_DIR}/orvanta.svg
+    COMMAND ${CMAKE_COMMAND} -E copy ${ORVANTA_ICON_SVG} ${ORVANTA_WEB_PAGE_DIR}/orvanta.svg
+    DEPENDS ${ORVANTA_ICON_SVG}
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${orvanta_page_png}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/icons/256x256/orvanta.png
+            ${orvanta_page_png}
+    DEPENDS ${PROJECT_BINARY_DIR}/icons/256x256/orvanta.png
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${orvanta_page_touch_icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANTA_WEB_PAGE_DIR}
+    COMMAND ${ORVANTA_RSVG_CONVERT} --width 180 --height 180 --background-color white
+            --output ${orvanta_page_touch_icon} ${ORVANTA_ICON_SVG}
+    DEPENDS ${ORVANTA_ICON_SVG}
+    COMMENT "Rendering the page's home-screen icon"
+    VERBATIM)
+  add_custom_target(orvanta_web_icons ALL DEPENDS ${ORVANTA_WEB_ICONS})
+  # The 256 rendering is orvanta_icons' to make.
+  add_dependencies(orvanta_web_icons orvanta_icons)
+endif()

@@ -43,10 +43,11 @@ function(orvanta_archive_readme intro crlf)
 endfunction()
 
 if(EMSCRIPTEN)
-  # One folder with the page (index.html and orvanta.js, the WebAssembly inside), LICENSE and
-  # README.txt.
+  # One folder with the page (index.html and orvanta.js, the WebAssembly inside), its icons,
+  # LICENSE and README.txt.
   orvanta_archive_readme(${PROJECT_SOURCE_DIR}/packaging/README-web.txt OFF)
-  install(FILES ${ORVANTA_WEB_PAGE_DIR}/index.html $<TARGET_FILE:orvanta> DESTINATION .)
+  install(FILES ${ORVANTA_WEB_PAGE_DIR}/index.html $<TARGET_FILE:orvanta> ${ORVANTA_WEB_ICONS}
+          DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${orvanta_readme} DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${orvanta_package}-${PROJECT_VERSION}-web)

@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
+import urllib.parse
 
 from vocabulary import CLOSING_RULE, KEY_CHARACTERS, png_image, split_frames
 
@@ -215,6 +217,18 @@ class Browser:
     def touch_end(self, finger):
         self.send("touch_end", touch=finger)
 
+    def touch_cancel(self):
+        """Every finger on the glass cancelled at once (touchcancel), as a phone does."""
+        self.send("touch_cancel")
+
+    def scroll(self, x, y):
+        """Scrolls the page to (x, y); returns where it went. Canvas coordinates follow it."""
+        return self.send("scroll", x=x, y=y)["value"]
+
+    def resize(self, width, height):
+        """The screen turned or resized to width x height CSS pixels."""
+        self.send("resize", width=width, height=height)
+
     def screenshot(self):
         with tempfile.TemporaryDirectory() as folder:
             png = os.path.join(folder, "canvas.png")
@@ -226,6 +240,24 @@ class Browser:
 
     def problems(self):
         return self.send("problems")["problems"]
+
+    def requested(self):
+        """Every address the page fetched, data: ones aside: [address, HTTP status], the status
+        None where the request failed."""
+        return self.send("requested")["requested"]
+
+    def asked_for_more(self, timeout=10.0):
+        """What the browser fetched beside the page and its program, once it has asked for
+        something more (the tab's icon, a little after the page has loaded) or timeout seconds
+        have passed: [address, HTTP status or None], as requested() has them."""
+        deadline = time.monotonic() + timeout
+        while True:
+            more = [fetched for fetched in self.requested()
+                    if os.path.basename(urllib.parse.urlsplit(fetched[0]).path)
+                    not in ("index.html", "orvanta.js")]
+            if more or time.monotonic() > deadline:
+                return more
+            time.sleep(0.1)
 
     def warnings(self):
         """What the program wrote to standard error, a console.warn a line."""

@@ -68,6 +68,7 @@ async function main() {
                            deviceScaleFactor: mobile ? 2 : 1 });
   const lines = [];
   const problems = [];
+  const requested = [];  // [address, HTTP status or null where it failed], data: ones aside
   const warnings = [];  // console.warn, where the program's standard error goes
   let closed = 0;
   let waiter = null;
@@ -80,7 +81,18 @@ async function main() {
     if (waiter && closed >= waiter.count) waiter.resolve();
   });
   page.on("pageerror", (error) => problems.push(String(error)));
-  page.on("requestfailed", (request) => problems.push(`failed to load ${request.url()}`));
+  page.on("requestfailed", (request) => {
+    problems.push(`failed to load ${request.url()}`);
+    requested.push([request.url(), null]);
+  });
+  // A file the server does not have comes back, not failed, with a 404 (and a console error).
+  page.on("response", (response) => {
+    if (response.url().startsWith("data:")) return;
+    requested.push([response.url(), response.status()]);
+    if (response.status() >= 400) {
+      problems.push(`failed to load ${response.url()}: HTTP ${response.status()}`);
+    }
+  });
   page.on("request", (request) => {
     const where = request.url();
     if (!where.startsWith("file:") && !where.startsWith("http://127.0.0.1") &&
@@ -93,10 +105,12 @@ async function main() {
   await page.goto(url, { waitUntil: "load" });
   const margin = Number(option(flags, "--margin", "0"));
   if (margin) await page.evaluate((m) => { document.body.style.padding = `${m}px`; }, margin);
-  const origin = await page.evaluate(() => {
+  // The canvas's corner in the viewport, found again when the page scrolls or the screen turns.
+  const locate = () => page.evaluate(() => {
     const rect = document.getElementById("canvas").getBoundingClientRect();
     return [rect.left, rect.top];
   });
+  let origin = await locate();
   const touches = [];
 
   function waitFrames(count, timeout) {
@@ -160,6 +174,28 @@ async function main() {
       await touches[touch].end();
       return {};
     },
+    // Every finger on the glass cancelled at once, as a phone does when something else takes
+    // the touches (a call, the system's own gesture): puppeteer has no cancel of its own, so
+    // the protocol's, on the page's own session, which holds the fingers.
+    async touch_cancel() {
+      await page._client().send("Input.dispatchTouchEvent",
+                                { type: "touchCancel", touchPoints: [] });
+      for (const touch of page.touchscreen.touches.slice()) page.touchscreen.removeHandle(touch);
+      return {};
+    },
+    // The page scrolled to (x, y), or the screen turned to width x height; canvas coordinates
+    // stay those of the canvas's corner where it is now.
+    async scroll({ x, y }) {
+      await page.evaluate((left, top) => window.scrollTo(left, top), x, y);
+      origin = await locate();
+      return { value: await page.evaluate(() => [scrollX, scrollY]) };
+    },
+    async resize({ width, height }) {
+      await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile,
+                               deviceScaleFactor: mobile ? 2 : 1 });
+      origin = await locate();
+      return {};
+    },
     // A click or a tap on the page's element, at its middle.
     async click_element({ selector }) {
       await page.click(selector);
@@ -178,6 +214,9 @@ async function main() {
     },
     async problems() {
       return { problems };
+    },
+    async requested() {
+      return { requested };
     },
     async warnings() {
       return { warnings };

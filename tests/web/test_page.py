@@ -19,6 +19,18 @@ NATIVE = os.environ.get("ORVANTA_NATIVE_BINARY", "")
 PIXEL_TOLERANCE = 1000
 # The other pictures have more lines to place (the grid's 120 among them); measured: up to 908.
 STATE_TOLERANCE = 1500
+# The page's icons as it names them, each as a browser shows it:
+# [rel, type, sizes, width, height], 0 x 0 where it does not load.
+ICONS = """Promise.all([...document.querySelectorAll(
+    "link[rel~='icon'], link[rel='apple-touch-icon']")].map(link => {
+  const image = new Image();
+  image.src = link.href;
+  const named = [link.rel, link.type, link.sizes.value];
+  return image.decode().then(() => [...named, image.naturalWidth, image.naturalHeight],
+                             () => [...named, 0, 0]);
+}))"""
+PAGE_ICONS = [["icon", "image/svg+xml", "", 256, 256], ["icon", "image/png", "256x256", 256, 256],
+              ["apple-touch-icon", "", "180x180", 180, 180]]
 
 
 def differing_pixels(image, other):
@@ -92,6 +104,16 @@ class Page(unittest.TestCase):
             browser.key("q")
             self.assertEqual(browser.settle(3)[-1][1],
                              "Projection Vector (x,y,z,q) (0.7 , 0.5 , 0.5 , 1)")
+
+    def test_a_tab_and_a_home_screen_show_the_icon_and_nothing_asked_for_is_missing(self):
+        # A browser asks for the tab's icon once the page has loaded (/favicon.ico where the
+        # page names none); a home screen takes the largest PNG, iOS its apple-touch-icon.
+        with page() as browser:
+            browser.settle(1)
+            more = browser.asked_for_more()
+            self.assertTrue(more, "the browser asked for no icon")
+            self.assertEqual(browser.problems(), [])
+            self.assertEqual(browser.evaluate(ICONS), PAGE_ICONS)
 
     def test_presses_releases_and_keys_that_type_nothing_make_no_frame(self):
         with page() as browser:

@@ -1,5 +1,6 @@
-"""The web archive: one folder with the page, LICENSE and a README.txt that carries the program's
-own --help, and the unpacked page opening by file:// with the first frame and nothing fetched."""
+"""The web archive: one folder with the page, its icons, LICENSE and a README.txt that carries
+the program's own --help, and the unpacked page opening by file:// with the first frame, its icons
+and nothing fetched from elsewhere or missing."""
 
 import os
 import subprocess
@@ -9,6 +10,7 @@ import zipfile
 
 from browser import Browser
 from report_model import Model
+from test_page import ICONS, PAGE_ICONS
 
 PACKAGE = os.environ["ORVANTA_PACKAGE_FILE"]
 SOURCE = os.environ["ORVANTA_SOURCE_DIR"]
@@ -20,7 +22,9 @@ class WebArchive(unittest.TestCase):
         with zipfile.ZipFile(PACKAGE) as archive:
             names = sorted(n for n in archive.namelist() if not n.endswith("/"))
             self.assertEqual(names, [f"{top}/{name}" for name in
-                                     ("LICENSE", "README.txt", "index.html", "orvanta.js")])
+                                     ("LICENSE", "README.txt", "apple-touch-icon.png",
+                                      "index.html", "orvanta-256.png", "orvanta.js",
+                                      "orvanta.svg")])
             with tempfile.TemporaryDirectory() as folder:
                 archive.extractall(folder)
                 unpacked = os.path.join(folder, top)
@@ -34,7 +38,9 @@ class WebArchive(unittest.TestCase):
                     self.assertTrue(readme.read().endswith("\n" + usage))
                 with Browser("file://" + os.path.join(unpacked, "index.html")) as browser:
                     self.assertEqual(browser.settle(1), [Model().frame()])
+                    browser.asked_for_more()
                     self.assertEqual(browser.problems(), [])
+                    self.assertEqual(browser.evaluate(ICONS), PAGE_ICONS)
 
 
 if __name__ == "__main__":

@@ -89,6 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                            {press(kRight, 400, 300), motion(400, 280), motion(400, 260),
                             motion(400, 380), release(kRight, 400, 380)}},
+                      Case{"FingersPinchedTogetherZoomOut",
+                           [](TouchGestures& g) {
+                             return all({g.land({{1, 400.0, 250.0}, {2, 400.0, 350.0}}),
+                                         g.move({{1, 400.0, 270.0}}), g.move({{2, 400.0, 310.0}}),
+                                         g.lift({2, 1})});
+                           },
+                           {press(kRight, 400, 300), motion(400, 320), motion(400, 360),
+                            release(kRight, 400, 360)}},
                       Case{"AMoveThatChangesNothingIsAZoom",
                            [](TouchGestures& g) {
                              return all({g.land({{1, 10.0, 10.0}, {2, 30.0, 10.0}}),
