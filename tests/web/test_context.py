@@ -20,15 +20,18 @@ for (const proto of [WebGLRenderingContext.prototype, WebGL2RenderingContext.pro
 """
 
 # Loses or restores the context through WEBGL_lose_context (taken while the context is there) and
-# waits for the page's event, which the page's own handler has seen by then.
-CHANGE_CONTEXT = """(change => new Promise(resolve => {
+# waits for the page's event, which the page's own handler has seen by then; the calls of WebGL
+# counted so far.
+CHANGE_CONTEXT = """(change => new Promise((resolve, reject) => {
   const canvas = document.getElementById('canvas');
   if (!window.loseContext) {
     const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
     window.loseContext = gl.getExtension('WEBGL_lose_context');
   }
   const event = change === 'loseContext' ? 'webglcontextlost' : 'webglcontextrestored';
-  canvas.addEventListener(event, () => resolve(window.webglCalls), {once: true});
+  const late = setTimeout(() => reject(new Error('no ' + event + ' event after ' + change)), 10000);
+  canvas.addEventListener(event, () => { clearTimeout(late); resolve(window.webglCalls); },
+                          {once: true});
   window.loseContext[change]();
 }))"""
 
@@ -92,7 +95,10 @@ class LostContext(unittest.TestCase):
                                  "pixels after the restore that differ from a page never lost")
             restored = browser.frames()
             self.assertEqual(browser.problems(), [])
-            self.assertEqual(browser.evaluate(SHOWN), ["", "none", "block"])
+            # Restored in time: the page never gives it up.
+            self.assertEqual(browser.evaluate(
+                "new Promise(r => setTimeout(() => r(%s), %d))" % (SHOWN, GIVES_UP_AFTER * 1200)),
+                ["", "none", "block"])
         # Every frame of the input, and after each restore one frame of the picture as it stands.
         n = len(first)
         self.assertEqual(restored, frames[:n] + [frames[n - 1]] + frames[n:] + [frames[-1]])
