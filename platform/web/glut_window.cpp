@@ -17,13 +17,28 @@ constexpr const char* kCanvas = "#canvas";
 web::GlutWindow& window = web::glutWindow();
 
 unsigned displayMode = GLUT_RGB | GLUT_SINGLE;
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+bool webgl2 = false;
 
 // Tells the page that the viewer cannot start, in words a visitor reads in place of the canvas.
 // clang-format off
 EM_JS(void, showStartupFailure, (const char* sentence), {
   if (Module.showStartupFailure) Module.showStartupFailure(UTF8ToString(sentence));
 });
+
+// Tells the page that the picture is gone until the browser gives the context back, and that it
+// has: the page says so if it does not.
+EM_JS(void, tellContextLost, (), {
+  if (Module.contextLost) Module.contextLost();
+});
+EM_JS(void, tellContextRestored, (), {
+  if (Module.contextRestored) Module.contextRestored();
+});
 // clang-format on
+
+bool enableMultiDraw() {
+  return emscripten_webgl_enable_WEBGL_multi_draw(context) != 0;
+}
 
 bool createContext() {
   EmscriptenWebGLContextAttributes attributes;
@@ -35,7 +50,7 @@ bool createContext() {
   // The picture stays in the canvas after the frame, as in a desktop window.
   attributes.preserveDrawingBuffer = EM_TRUE;
   attributes.majorVersion = 2;
-  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
+  context = emscripten_webgl_create_context(kCanvas, &attributes);
   if (context <= 0) {
     attributes.majorVersion = 1;
     context = emscripten_webgl_create_context(kCanvas, &attributes);
@@ -43,8 +58,29 @@ bool createContext() {
   if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
     return false;
   }
-  const bool multiDraw = emscripten_webgl_enable_WEBGL_multi_draw(context) != 0;
-  return web::initBackend(multiDraw, attributes.majorVersion == 2);
+  webgl2 = attributes.majorVersion == 2;
+  return web::initBackend(enableMultiDraw(), webgl2);
+}
+
+// True prevents the default, which is never to give the context back.
+EM_BOOL onContextLost(int /*type*/, const void* /*reserved*/, void* /*data*/) {
+  web::loseContext();
+  tellContextLost();
+  return EM_TRUE;
+}
+
+// The context comes back empty, its extensions off: everything is made again, and the window
+// painted once, as X has a window painted that was covered.
+EM_BOOL onContextRestored(int /*type*/, const void* /*reserved*/, void* /*data*/) {
+  if (!web::initBackend(enableMultiDraw(), webgl2)) {
+    return EM_TRUE;  // lost again before this: the next restore tries anew
+  }
+  web::restoreContext();
+  tellContextRestored();
+  if (window.display != nullptr) {
+    window.display();
+  }
+  return EM_TRUE;
 }
 
 }  // namespace
@@ -77,6 +113,8 @@ int glutCreateWindow(const char* title) {
   }
   web::resetState(window.width, window.height);
   web::listenForEvents(kCanvas);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, onContextRestored);
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "batch.h"
@@ -44,13 +45,17 @@ struct Primitive {
   Vertex loopStart{};       // a loop's first vertex, which closes it
 };
 
-// What the layer keeps of GL's state.
+// What the layer keeps of GL's state: all that WebGL has to be given again when it restores a
+// lost context.
 struct Context {
   Batch batch;
   Primitive primitive;
   Colour colour = {1.0F, 1.0F, 1.0F};
   float lineWidth = 1.0F;
   std::array<int, 4> viewport{};
+  std::array<float, 4> clearColour{};
+  std::vector<std::pair<unsigned, bool>> capabilities;  // as last set, in the order first set
+  bool lost = false;  // WebGL lost the context: nothing reaches it until it is restored
 };
 
 Context context;
@@ -107,10 +112,20 @@ void drawWide() {
         kIdentity.data(), &first, &count, 1});
 }
 
+void keepCapability(GLenum capability, bool enabled) {
+  for (auto& kept : context.capabilities) {
+    if (kept.first == capability) {
+      kept.second = enabled;
+      return;
+    }
+  }
+  context.capabilities.emplace_back(capability, enabled);
+}
+
 }  // namespace
 
 void flushImmediate() {
-  if (!batch.firsts.empty()) {
+  if (!batch.firsts.empty() && !context.lost) {
     if (isLineMode(batch.mode) && batch.width > 1.0F) {
       drawWide();
     } else {
@@ -127,6 +142,20 @@ void resetState(int width, int height) {
   context = Context{};
   context.viewport = {0, 0, width, height};
   resetMatrices();
+}
+
+void loseContext() {
+  context.lost = true;
+}
+
+void restoreContext() {
+  context.lost = false;
+  setViewport(context.viewport[0], context.viewport[1], context.viewport[2], context.viewport[3]);
+  for (const auto& [capability, enabled] : context.capabilities) {
+    setCapability(capability, enabled);
+  }
+  setClearColour(context.clearColour[0], context.clearColour[1], context.clearColour[2],
+                 context.clearColour[3]);
 }
 
 }  // namespace web
@@ -200,28 +229,48 @@ void glVertex3d(GLdouble x, GLdouble y, GLdouble z) {
 
 void glEnable(GLenum capability) {
   web::flushImmediate();
-  web::setCapability(capability, true);
+  web::keepCapability(capability, true);
+  if (!context.lost) {
+    web::setCapability(capability, true);
+  }
 }
 
 void glDisable(GLenum capability) {
   web::flushImmediate();
-  web::setCapability(capability, false);
+  web::keepCapability(capability, false);
+  if (!context.lost) {
+    web::setCapability(capability, false);
+  }
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   web::flushImmediate();
   context.viewport = {x, y, width, height};
-  web::setViewport(x, y, width, height);
+  if (!context.lost) {
+    web::setViewport(x, y, width, height);
+  }
+}
+
+// Only glClear reads it: nothing gathered depends on it.
+void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
+  context.clearColour = {red, green, blue, alpha};
+  if (!context.lost) {
+    web::setClearColour(red, green, blue, alpha);
+  }
 }
 
 void glClear(GLbitfield mask) {
   web::flushImmediate();
-  web::clear(mask);
+  if (!context.lost) {
+    web::clear(mask);
+  }
 }
 
 void glFlush() {
   web::flushImmediate();
-  web::endFrame();
+  if (!context.lost) {
+    web::endFrame();
+  }
 }
 
 }  // extern "C"

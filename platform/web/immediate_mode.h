@@ -11,4 +11,12 @@ void flushImmediate();
 // wide, the viewport the window's width by height, both matrix stacks the identity.
 void resetState(int width, int height);
 
+// WebGL lost the context: the calls go on changing the state the layer keeps, and none reaches
+// WebGL.
+void loseContext();
+
+// WebGL has the context again, its objects made anew (initBackend): the state the layer kept is
+// given to it as it stands now.
+void restoreContext();
+
 }  // namespace web

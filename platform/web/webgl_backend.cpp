@@ -113,6 +113,10 @@ GLuint compile(GLenum type, const char* source) {
 bool initBackend(bool multiDraw, bool webgl2) {
   multiDrawEnabled = multiDraw;
   webgl2Context = webgl2;
+  // The names of a lost context's buffers mean nothing in the restored one: deleting them would
+  // only be refused.
+  positionBuffers = Buffers{};
+  colourBuffers = Buffers{};
   const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
   const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
   if (vertex == 0 || fragment == 0) {
@@ -186,6 +190,10 @@ void setCapability(unsigned capability, bool enabled) {
 
 void setViewport(int x, int y, int width, int height) {
   emscripten_glViewport(x, y, width, height);
+}
+
+void setClearColour(float red, float green, float blue, float alpha) {
+  emscripten_glClearColor(red, green, blue, alpha);
 }
 
 void endFrame() {

@@ -22,7 +22,8 @@ struct DrawCall {
 
 // Compiles the shader and makes the buffers, in the current context; multiDraw says whether the
 // context has WEBGL_multi_draw enabled, webgl2 whether it is WebGL 2. False, with the reason on
-// stderr, when WebGL refuses.
+// stderr, when WebGL refuses. Called again once a lost context is restored, it forgets what it
+// made in the context that was lost and makes it all anew.
 bool initBackend(bool multiDraw, bool webgl2);
 
 // On WebGL 2 each draw of a frame has buffers of its own, kept for the same draw of the next
@@ -34,6 +35,7 @@ void draw(const DrawCall& call);
 void clear(unsigned mask);
 void setCapability(unsigned capability, bool enabled);
 void setViewport(int x, int y, int width, int height);
+void setClearColour(float red, float green, float blue, float alpha);
 // Sends the frame's draws to the renderer (glFlush), and ends them: the buffers of draws the
 // frame did not make (a coarser wireframe has fewer batches) are given back.
 void endFrame();

@@ -1,5 +1,6 @@
 // The web layer's GL 1 over a recording backend: the draws each primitive becomes, how runs are
-// merged and batches wrapped, the colour array, wide lines, and where the layer flushes.
+// merged and batches wrapped, the colour array, wide lines, where the layer flushes, and a lost
+// context.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "immediate_mode.h"
 #include "recording_backend.h"
 
 namespace {
@@ -330,6 +333,56 @@ TEST_F(Layer, AWideSegmentCrossingTheNearPlaneIsCutThere) {
     EXPECT_NEAR(v[near][3], 1.0F, 1e-5F);
     EXPECT_NEAR(v[near][0], 0.75F, 1e-5F);
   }
+}
+
+// --- a lost context ---
+
+TEST_F(Layer, NothingReachesTheBackendWhileTheContextIsLost) {
+  web::loseContext();
+  glClearColor(1.0F, 1.0F, 1.0F, 0.0F);
+  glEnable(GL_DEPTH_TEST);
+  glViewport(0, 0, 800, 600);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  primitive(GL_LINES, 2);
+  glLineWidth(3.0F);
+  primitive(GL_LINE_STRIP, 3);
+  glDisable(GL_DEPTH_TEST);
+  glFlush();
+  EXPECT_TRUE(recording::calls().empty());
+}
+
+TEST_F(Layer, ARestoredContextIsGivenTheStateAsItStandsAndDrawsAsBefore) {
+  glClearColor(0.2F, 0.4F, 0.6F, 0.8F);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_DITHER);
+  glViewport(0, 0, 400, 300);
+  web::loseContext();
+  // What changes while the context is lost counts too.
+  glDisable(GL_CULL_FACE);
+  glViewport(10, 20, 300, 200);
+  glClearColor(1.0F, 1.0F, 1.0F, 0.0F);
+  glLineWidth(2.0F);
+  const std::size_t before = recording::calls().size();
+  web::restoreContext();
+  primitive(GL_LINES, 2);
+  glFlush();
+  const std::vector<recording::Call> after(recording::calls().begin() + before,
+                                           recording::calls().end());
+  std::vector<std::pair<std::string, Ids>> seen;
+  for (const recording::Call& call : after) {
+    seen.emplace_back(call.name, call.args);
+  }
+  const std::vector<std::pair<std::string, Ids>> expected = {{"setViewport", {10, 20, 300, 200}},
+                                                             {"setCapability", {GL_DEPTH_TEST, 1}},
+                                                             {"setCapability", {GL_CULL_FACE, 0}},
+                                                             {"setCapability", {GL_DITHER, 0}},
+                                                             {"setClearColour", {}},
+                                                             {"draw", {}},
+                                                             {"endFrame", {}}};
+  ASSERT_EQ(seen, expected);
+  EXPECT_EQ(after[4].rgba, (std::array<float, 4>{1.0F, 1.0F, 1.0F, 0.0F}));
+  EXPECT_FLOAT_EQ(clipVertices(after[5].draw)[1][1], 2.0F / 200.0F) << "widened for 300 x 200";
 }
 
 // --- matrices ---

@@ -2,6 +2,7 @@
 #include "recording_backend.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "immediate_mode.h"
 #include "webgl_backend.h"
@@ -10,6 +11,14 @@ namespace recording {
 namespace {
 
 std::vector<Call> recorded;
+
+Call& record(const char* name, std::vector<int> args = {}) {
+  Call call;
+  call.name = name;
+  call.args = std::move(args);
+  recorded.push_back(std::move(call));
+  return recorded.back();
+}
 
 }  // namespace
 
@@ -60,29 +69,32 @@ void draw(const DrawCall& call) {
   std::copy(call.mvp, call.mvp + 16, draw.mvp.begin());
   draw.firsts.assign(call.firsts, call.firsts + call.runs);
   draw.counts.assign(call.counts, call.counts + call.runs);
-  recording::recorded.push_back({"draw", {}, draw, {}});
+  recording::record("draw").draw = draw;
 }
 
 void clear(unsigned mask) {
-  recording::recorded.push_back({"clear", {static_cast<int>(mask)}, {}, {}});
+  recording::record("clear", {static_cast<int>(mask)});
 }
 
 void setCapability(unsigned capability, bool enabled) {
-  recording::recorded.push_back(
-      {"setCapability", {static_cast<int>(capability), enabled ? 1 : 0}, {}, {}});
+  recording::record("setCapability", {static_cast<int>(capability), enabled ? 1 : 0});
 }
 
 void setViewport(int x, int y, int width, int height) {
-  recording::recorded.push_back({"setViewport", {x, y, width, height}, {}, {}});
+  recording::record("setViewport", {x, y, width, height});
+}
+
+void setClearColour(float red, float green, float blue, float alpha) {
+  recording::record("setClearColour").rgba = {red, green, blue, alpha};
 }
 
 void endFrame() {
-  recording::recorded.push_back({"endFrame", {}, {}, {}});
+  recording::record("endFrame");
 }
 
 // The layer goes on after it; a test reads the message.
 void fail(const char* message) {
-  recording::recorded.push_back({"fail", {}, {}, message});
+  recording::record("fail").message = message;
 }
 
 }  // namespace web

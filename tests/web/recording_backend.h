@@ -20,10 +20,12 @@ struct Draw {
 };
 
 struct Call {
-  std::string name;       // "draw", "clear", "setCapability", "setViewport", "endFrame", "fail"
+  std::string name;       // "draw", "clear", "setCapability", "setViewport", "setClearColour",
+                          // "endFrame", "fail"
   std::vector<int> args;  // the integer arguments, in order
   Draw draw;              // for "draw"
   std::string message;    // for "fail"
+  std::array<float, 4> rgba{};  // for "setClearColour"
 };
 
 // Forgets the calls, and gives the layer the state of a new 800 x 600 context.
