@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
-from stand_ins import calls_made, script_folder
+from stand_ins import DPKG_QUERY, calls_made, dpkg_database, script_folder
 
 SCRIPTS = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts")
 
@@ -55,8 +55,8 @@ class RunStep(unittest.TestCase):
             self.assertEqual(f.read(), "before\nconfigured\nbuilt\ntested\n")
 
 
-# Stand-ins for run.sh: each writes its command line to the calls file. dpkg-query lists the
-# installed packages; cmake "builds" a viewer that says it ran, and python3 stands in for the
+# Stand-ins for run.sh: each writes its command line to the calls file. dpkg-query lists dpkg's
+# database; cmake "builds" a viewer that says it ran, and python3 stands in for the
 # virtual X server's helper.
 STAND_INS = {
     "dpkg": """\
@@ -64,7 +64,7 @@ STAND_INS = {
           --print-architecture) echo amd64 ;;
           --print-foreign-architectures) ;;
         esac""",
-    "dpkg-query": 'printf "%b" "$INSTALLED"',
+    "dpkg-query": DPKG_QUERY,
     "apt-get": 'echo "apt-get $*" >>"$CALLS"',
     "sudo": 'exec "$@"',
     "cmake": """\
@@ -104,7 +104,8 @@ class RunScript(unittest.TestCase):
                 folder, ["run.sh", "steps.sh", "ensure-packages.sh", "packages.txt"], STAND_INS)
             for name in ("DISPLAY", "WAYLAND_DISPLAY"):
                 env.pop(name, None)
-            env["INSTALLED"] = "".join(f"installed {name} amd64 \\n" for name in installed)
+            env["DPKG_DATABASE"] = dpkg_database(
+                ("install ok installed", name, "amd64") for name in installed)
             if display:
                 env["DISPLAY"] = ":99"
             result = subprocess.run(["bash", os.path.join(scripts, "run.sh"), "--scale"],
