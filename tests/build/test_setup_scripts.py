@@ -54,6 +54,34 @@ class RunStep(unittest.TestCase):
         with open(self.log) as f:
             self.assertEqual(f.read(), "before\nconfigured\nbuilt\ntested\n")
 
+    def test_a_long_step_says_every_ten_seconds_how_long_it_has_run_and_its_latest_line(self):
+        # run_step's clock is bash's SECONDS and its pause sleep: here each pause moves the clock
+        # on by one second, to 35 s, where the command is let finish.
+        script = f""". {shlex.quote(os.path.join(SCRIPTS, 'steps.sh'))}
+            fake=0
+            sleep() {{
+              command sleep 0.02
+              if [ "$fake" -lt 35 ]; then fake=$((fake + 1)); else : >"$DONE"; fi
+              SECONDS=$fake
+            }}
+            SECONDS=0
+            run_step "" "$LOG" sh -c "$OUTPUT"'; while [ ! -e "$DONE" ]; do sleep 0.01; done'
+            """
+        long_line = "9" * 200
+        for output, latest in (("echo configured; echo compiling 1 of 2", "compiling 1 of 2"),
+                               ("true", "(no output yet)"),
+                               # a carriage return, as a progress bar writes, would turn back
+                               # the terminal's line
+                               ("printf 'at 10%%\\rat 20%%\\n'", "at 10%at 20%"),
+                               (f"echo {long_line}", long_line[:110])):
+            with self.subTest(output=output), tempfile.TemporaryDirectory() as folder:
+                result = run_bash(script, env={"LOG": os.path.join(folder, "step.log"),
+                                               "DONE": os.path.join(folder, "done"),
+                                               "OUTPUT": output})
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr.split("\n"),
+                                 [f"   {seconds} s: {latest}" for seconds in (10, 20, 30)] + [""])
+
 
 # Stand-ins for run.sh: each writes its command line to the calls file. dpkg-query lists dpkg's
 # database; cmake "builds" a viewer that says it ran, and python3 stands in for the
