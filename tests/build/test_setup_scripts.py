@@ -157,5 +157,57 @@ class RunScript(unittest.TestCase):
         self.assertIn("cmake --preset release", calls)
 
 
+class BuildingScripts(unittest.TestCase):
+    # A cmake that fails when its arguments begin with $FAIL, saying so; the packages and Node's
+    # modules are there, and python3 stands in for the helpers that run what was built.
+    STAND_INS = {
+        "cmake": """\
+            case "$*" in
+              "$FAIL"*) echo "cmake: no compiler for $*"; exit 1 ;;
+            esac
+            echo "cmake $*" >>"$CALLS"
+            """,
+        "python3": 'echo "python3 $*" >>"$CALLS"',
+    }
+
+    def test_a_failing_build_says_which_step_failed_with_its_last_lines_and_its_log(self):
+        for script, failing, log in (
+                ("bench.sh", "--preset bench", "bench.log"),
+                ("bench.sh", "--build --preset bench", "bench.log"),
+                ("screenshots.sh", "--preset release", "screenshots.log"),
+                ("screenshots.sh", "--build --preset arm64", "screenshots.log"),
+                ("screenshots.sh", "--build --preset web", "screenshots.log")):
+            with self.subTest(script=script, failing=failing), \
+                    tempfile.TemporaryDirectory() as folder:
+                scripts, env = script_folder(folder, [script, "steps.sh"], self.STAND_INS)
+                for helper in ("ensure-packages.sh", "ensure-puppeteer.sh"):
+                    with open(os.path.join(scripts, helper), "w") as f:
+                        f.write("exit 0\n")
+                    os.chmod(os.path.join(scripts, helper), 0o755)
+                env["FAIL"] = failing
+                result = subprocess.run(["bash", os.path.join(scripts, script)],
+                                        capture_output=True, text=True, env=env, timeout=60)
+                self.assertNotEqual(result.returncode, 0, result.stderr)
+                self.assertIn(f"(exit status 1): cmake {failing}", result.stderr)
+                self.assertIn(f"   cmake: no compiler for {failing}", result.stderr)
+                self.assertIn(os.path.join(folder, "build", "logs", log), result.stderr)
+
+    def test_the_format_check_without_git_covers_every_folder_of_cpp(self):
+        sources = ["src/shell/main.cpp", "src/shell/input.h", "platform/web/keys.cpp",
+                   "tests/web/keys_test.cpp", "bench/reference_sphere.h"]
+        with tempfile.TemporaryDirectory() as folder:
+            _, env = script_folder(folder, ["lint.sh"], {
+                "git": "exit 128",
+                "clang-format": 'printf "%s\\n" "$@" >>"$CALLS"'})
+            for name in sources + ["docs/notes.txt"]:
+                os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+                open(os.path.join(folder, name), "w").close()
+            result = subprocess.run(["bash", os.path.join(folder, "scripts", "lint.sh"), "format"],
+                                    capture_output=True, text=True, env=env, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            checked = [call for call in calls_made(folder) if not call.startswith("-")]
+            self.assertEqual(sorted(checked), sorted(sources))
+
+
 if __name__ == "__main__":
     unittest.main()
