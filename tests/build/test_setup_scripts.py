@@ -14,9 +14,9 @@ from stand_ins import DPKG_QUERY, calls_made, dpkg_database, script_folder
 SCRIPTS = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts")
 
 
-def run_bash(script, env=None, cwd=None):
+def run_bash(script, env=None, cwd=None, stdin=None):
     return subprocess.run(["bash", "-c", script], capture_output=True, text=True, timeout=60,
-                          env=dict(os.environ, **(env or {})), cwd=cwd)
+                          env=dict(os.environ, **(env or {})), cwd=cwd, input=stdin)
 
 
 class RunStep(unittest.TestCase):
@@ -29,21 +29,25 @@ class RunStep(unittest.TestCase):
         """Runs each step's command line through run_step into one log; returns each status."""
         script = f". {shlex.quote(os.path.join(SCRIPTS, 'steps.sh'))}\n" + "".join(
             f'run_step "" "$LOG" {step}; echo "status $?"\n' for step in steps)
-        result = run_bash(script, env={"LOG": self.log})
+        # A step never waits on the caller's terminal: here the caller's input has a line.
+        result = run_bash(script, env={"LOG": self.log}, stdin="y\n")
         self.assertEqual(result.returncode, 0, result.stderr)
         return [int(line.split()[1]) for line in result.stdout.splitlines()], result.stderr
 
     def test_the_command_status_is_the_step_status(self):
-        for command, status in (("true", 0), ("false", 1), ("sh -c 'exit 3'", 3)):
+        for command, status in (("true", 0), ("false", 1), ("sh -c 'exit 3'", 3),
+                                ("sh -c 'read answer'", 1)):
             with self.subTest(command=command):
                 statuses, stderr = self.run_steps(command)
                 self.assertEqual(statuses, [status])
                 self.assertEqual("failed after" in stderr, status != 0, stderr)
 
     def test_a_failure_shows_the_log_and_where_it_is(self):
-        _, stderr = self.run_steps("sh -c 'echo compiler said no; exit 2'")
+        _, stderr = self.run_steps("sh -c 'seq 100; echo compiler said no; exit 2'")
         self.assertIn("(exit status 2)", stderr)
         self.assertIn("   compiler said no", stderr)
+        self.assertIn("   70\n", stderr)
+        self.assertNotIn("   1\n", stderr)
         self.assertIn(self.log, stderr)
 
     def test_each_step_adds_to_the_log(self):
@@ -65,7 +69,7 @@ class RunStep(unittest.TestCase):
               SECONDS=$fake
             }}
             SECONDS=0
-            run_step "" "$LOG" sh -c "$OUTPUT"'; while [ ! -e "$DONE" ]; do sleep 0.01; done'
+            run_step building "$LOG" sh -c "$OUTPUT"'; while [ ! -e "$DONE" ]; do sleep 0.01; done'
             """
         long_line = "9" * 200
         for output, latest in (("echo configured; echo compiling 1 of 2", "compiling 1 of 2"),
@@ -79,8 +83,15 @@ class RunStep(unittest.TestCase):
                                                "DONE": os.path.join(folder, "done"),
                                                "OUTPUT": output})
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stderr.split("\n"),
-                                 [f"   {seconds} s: {latest}" for seconds in (10, 20, 30)] + [""])
+                # Real time adds a second to the clock now and then, when one begins between its
+                # setting and its reading.
+                label, *lines = result.stderr.split("\n")
+                self.assertEqual(label, "building")
+                self.assertEqual(lines[-1], "", result.stderr)
+                self.assertEqual([line.split(" s: ", 1)[1] for line in lines[:-1]], [latest] * 3)
+                for line, seconds in zip(lines, (10, 20, 30)):
+                    self.assertRegex(line, r"^   \d+ s: ")
+                    self.assertLessEqual(abs(int(line.split()[0]) - seconds), 2, line)
 
 
 # Stand-ins for run.sh: each writes its command line to the calls file. dpkg-query lists dpkg's
