@@ -18,17 +18,28 @@ cmake
 g++-aarch64-linux-gnu
 freeglut3-dev:arm64
 """
-# Each stand-in writes its command line to the calls file; dpkg-query lists dpkg's database.
+# Each stand-in writes its command line to the calls file; dpkg-query lists dpkg's database. The
+# user is $USER_ID; what changes the system refuses to run but as root (through sudo), and apt-get
+# refuses to install where it could stop to ask.
+AS_ROOT = """\
+    [ "$(id -u)" -eq 0 ] || [ -n "${BY_SUDO:-}" ] || { echo "$0: not root" >&2; exit 100; }
+    """
 STAND_INS = {
     "dpkg": """\
-        echo "dpkg $*" >>"$CALLS"
-        case "$1" in
-          --print-architecture) echo amd64 ;;
-          --print-foreign-architectures) printf '%s\\n' $FOREIGN ;;
-        esac""",
+    case "$1" in
+      --print-architecture) echo amd64; exit ;;
+      --print-foreign-architectures) printf '%s\\n' $FOREIGN; exit ;;
+    esac
+    """ + AS_ROOT + """\
+    echo "dpkg $*" >>"$CALLS"
+    """,
     "dpkg-query": DPKG_QUERY,
-    "apt-get": 'echo "apt-get $*" >>"$CALLS"',
-    "sudo": 'exec "$@"',
+    "apt-get": AS_ROOT + """\
+    [ "$1" != install ] || [ "${DEBIAN_FRONTEND:-}" = noninteractive ] || exit 101
+    echo "apt-get $*" >>"$CALLS"
+    """,
+    "sudo": 'BY_SUDO=1 exec "$@"',
+    "id": '[ "$1" = -u ] && echo "$USER_ID"',
 }
 
 
@@ -36,25 +47,37 @@ INSTALLED = "install ok installed"
 
 
 class EnsurePackages(unittest.TestCase):
-    def run_script(self, purpose, packages, foreign=""):
+    def run_script(self, purpose, packages, foreign="", user_id=0, status=0):
         """Runs the script for purpose with dpkg's database of packages, each (state, name,
         architecture[, provides]); returns the calls it made of dpkg and apt-get, but for dpkg's
-        queries."""
+        queries, and sets self.stderr."""
         with tempfile.TemporaryDirectory() as folder:
             scripts, env = script_folder(folder, ["ensure-packages.sh", "steps.sh"], STAND_INS)
             with open(os.path.join(scripts, "packages.txt"), "w") as f:
                 f.write(PACKAGES)
-            env.update(FOREIGN=foreign, DPKG_DATABASE=dpkg_database(packages))
+            env.update(FOREIGN=foreign, DPKG_DATABASE=dpkg_database(packages),
+                       USER_ID=str(user_id))
+            env.pop("DEBIAN_FRONTEND", None)
             result = subprocess.run(["bash", os.path.join(scripts, "ensure-packages.sh"), purpose],
                                     capture_output=True, text=True, env=env, timeout=60)
-            self.assertEqual(result.returncode, 0, result.stderr)
+            self.stderr = result.stderr
+            self.assertEqual(result.returncode, status, result.stderr)
             return [call for call in calls_made(folder) if not call.startswith("dpkg --print")]
 
     def test_another_architecture_is_added_before_its_packages_are_installed(self):
-        calls = self.run_script("arm64", [])
-        self.assertEqual(calls, [
-            "dpkg --add-architecture arm64", "apt-get update",
-            "apt-get install -y --no-install-recommends g++-aarch64-linux-gnu freeglut3-dev:arm64"])
+        for user_id in (0, 1000):  # root, or another user through sudo
+            with self.subTest(user_id=user_id):
+                calls = self.run_script("arm64", [], user_id=user_id)
+                self.assertEqual(calls, [
+                    "dpkg --add-architecture arm64", "apt-get update",
+                    "apt-get install -y --no-install-recommends g++-aarch64-linux-gnu "
+                    "freeglut3-dev:arm64"])
+                self.assertIn("ensure-packages: installing 2 packages to cross-build for arm64: "
+                              "g++-aarch64-linux-gnu freeglut3-dev:arm64", self.stderr)
+
+    def test_a_purpose_not_in_the_list_is_refused(self):
+        self.assertEqual(self.run_script("viewr", [], status=2), [])
+        self.assertIn("no purpose 'viewr'", self.stderr)
 
     def test_a_known_architecture_is_not_added_again(self):
         calls = self.run_script("arm64", [(INSTALLED, "g++-aarch64-linux-gnu", "amd64")],
