@@ -2,6 +2,7 @@
 run_step's status and log (scripts/steps.sh), which every script's steps go through, and that
 scripts/run.sh asks for the virtual X server exactly when there is no display."""
 
+import json
 import os
 import shlex
 import shutil
@@ -218,6 +219,89 @@ class BuildingScripts(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             checked = [call for call in calls_made(folder) if not call.startswith("-")]
             self.assertEqual(sorted(checked), sorted(sources))
+
+
+with open(os.path.join(SCRIPTS, "..", "CMakePresets.json")) as f:
+    PRESETS = {preset["name"]: preset for preset in json.load(f)["configurePresets"]}
+
+
+def preset_folder(name):
+    """The build folder CMakePresets.json gives the configure preset, relative to the source."""
+    preset = PRESETS[name]
+    while "binaryDir" not in preset:
+        parent = preset["inherits"]
+        preset = PRESETS[parent if isinstance(parent, str) else parent[0]]
+    return os.path.relpath(preset["binaryDir"].replace("${presetName}", name),
+                           "${sourceDir}")
+
+
+class SuiteAndPackages(unittest.TestCase):
+    # cmake and cpack say what they did; ctest fails for the preset $FAIL names, saying so as
+    # ctest does. The packages are there.
+    STAND_INS = {
+        "cmake": 'echo "cmake $*" >>"$CALLS"',
+        "cpack": """\
+            echo "cpack in ${PWD#"$ROOT"/} $*" >>"$CALLS"
+            echo "CPack: - package: $PWD/orvanta.deb generated."
+            """,
+        "ctest": """\
+            echo "ctest $*" >>"$CALLS"
+            if [ "$2" = "$FAIL" ]; then
+              printf '90%% tests passed, 1 tests failed out of 10\\n\\nThe following tests FAILED:\\n'
+              exit 8
+            fi
+            echo "100% tests passed, 0 tests failed out of 10"
+            """,
+    }
+
+    def run_script(self, *args, fail=""):
+        """Runs scripts/SCRIPT ARGS...; returns the result and the stand-ins' calls."""
+        with tempfile.TemporaryDirectory() as folder:
+            scripts, env = script_folder(folder, [args[0], "steps.sh"], self.STAND_INS)
+            with open(os.path.join(scripts, "ensure-packages.sh"), "w") as f:
+                f.write('echo "ensure-packages $*" >>"$CALLS"\n')
+            os.chmod(os.path.join(scripts, "ensure-packages.sh"), 0o755)
+            env.update(FAIL=fail, ROOT=folder)
+            for preset in (name for name in PRESETS if not PRESETS[name].get("hidden")):
+                os.makedirs(os.path.join(folder, preset_folder(preset)))
+            result = subprocess.run(["bash", os.path.join(scripts, args[0]), *args[1:]],
+                                    capture_output=True, text=True, env=env, timeout=120)
+            return result, calls_made(folder)
+
+    def test_the_suite_runs_every_configuration_to_the_end_and_fails_if_one_fails(self):
+        configurations = ["release", "alternate", "sanitize", "windows", "windows-alternate",
+                          "arm64", "arm64-alternate", "web", "web-alternate"]  # all but debug
+        result, calls = self.run_script("test.sh", fail="arm64")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(calls[0], "ensure-packages all")
+        for preset in configurations:
+            self.assertIn(f"cmake --preset {preset}", calls)
+            self.assertTrue(any(call.startswith(f"cmake --build --preset {preset} ")
+                                for call in calls), preset)
+        self.assertEqual([call.split()[2] for call in calls if call.startswith("ctest")],
+                         configurations)
+        self.assertIn("90% tests passed, 1 tests failed out of 10\nThe following tests FAILED:",
+                      result.stderr)
+        self.assertEqual(result.stderr.count("100% tests passed"), 8)
+
+    def test_each_kind_of_package_is_made_of_both_orders_in_their_build_folders(self):
+        for option, presets, purposes in (
+                ("", ("release", "alternate"), "viewer packaging"),
+                ("--windows", ("windows", "windows-alternate"), "viewer windows"),
+                ("--web", ("web", "web-alternate"), "viewer web"),
+                ("--arm64", ("arm64", "arm64-alternate"), "viewer packaging arm64")):
+            with self.subTest(option=option):
+                result, calls = self.run_script("package.sh", *[option] if option else [])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(calls[0], f"ensure-packages {purposes}")
+                self.assertEqual([call for call in calls if call.startswith("cpack")],
+                                 [f"cpack in {preset_folder(preset)} --config CPackConfig.cmake"
+                                  for preset in presets])
+                self.assertEqual([call for call in calls if call.startswith("cmake --preset")],
+                                 [f"cmake --preset {preset}" for preset in presets])
+                self.assertEqual(result.stdout.count("CPack: - package:"), 2, result.stdout)
+        result, calls = self.run_script("package.sh", "--deb")
+        self.assertEqual((result.returncode, calls), (2, []), result.stderr)
 
 
 if __name__ == "__main__":
