@@ -96,7 +96,7 @@ class RunStep(unittest.TestCase):
 
 
 # Stand-ins for run.sh: each writes its command line to the calls file. dpkg-query lists dpkg's
-# database; cmake "builds" a viewer that says it ran, and python3 stands in for the
+# database; cmake "builds" a viewer in each of $VIEWER_FOLDERS that says which ran, and python3 stands in for the
 # virtual X server's helper.
 STAND_INS = {
     "dpkg": """\
@@ -110,9 +110,11 @@ STAND_INS = {
     "cmake": """\
         echo "cmake $*" >>"$CALLS"
         if [ "$1" = --build ]; then
-          mkdir -p build/primary/src/shell
-          printf '#!/bin/sh\\necho "viewer $*" >>"$CALLS"\\n' >build/primary/src/shell/orvanta
-          chmod +x build/primary/src/shell/orvanta
+          for folder in $VIEWER_FOLDERS; do
+            mkdir -p "$folder/src/shell"
+            printf '#!/bin/sh\\necho "viewer %s $*" >>"$CALLS"\\n' "$folder" >"$folder/src/shell/orvanta"
+            chmod +x "$folder/src/shell/orvanta"
+          done
         fi""",
     "python3": 'echo "python3 $*" >>"$CALLS"',
 }
@@ -133,7 +135,7 @@ def package_groups():
 
 
 class RunScript(unittest.TestCase):
-    def run_script(self, display):
+    def run_script(self, display, *args):
         """scripts/run.sh on a machine with every package but the display group's (also where
         another group lists them); returns the stand-ins' calls."""
         groups = package_groups()
@@ -148,7 +150,8 @@ class RunScript(unittest.TestCase):
                 ("install ok installed", name, "amd64") for name in installed)
             if display:
                 env["DISPLAY"] = ":99"
-            result = subprocess.run(["bash", os.path.join(scripts, "run.sh"), "--scale"],
+            env["VIEWER_FOLDERS"] = f"{preset_folder('release')} {preset_folder('alternate')}"
+            result = subprocess.run(["bash", os.path.join(scripts, "run.sh"), *args, "--scale"],
                                     capture_output=True, text=True, env=env, timeout=60)
             self.assertEqual(result.returncode, 0, result.stderr)
             return calls_made(folder)
@@ -160,13 +163,25 @@ class RunScript(unittest.TestCase):
         self.assertIn(" xvfb", installs[0])
         self.assertEqual(sorted(installs[0].split()[4:]), sorted(package_groups()["display"]))
         self.assertTrue(calls[-1].startswith("python3 tests/e2e/xsession.py view"), calls)
-        self.assertTrue(calls[-1].endswith(" build/primary/src/shell/orvanta --scale"), calls)
+        self.assertTrue(
+            calls[-1].endswith(f" {preset_folder('release')}/src/shell/orvanta --scale"), calls)
 
     def test_with_a_display_it_installs_nothing_more_and_starts_the_viewer_there(self):
         calls = self.run_script(display=True)
         self.assertEqual([call for call in calls if call.startswith("apt-get")], [])
-        self.assertEqual(calls[-1], "viewer --scale")
+        self.assertEqual(calls[-1], f"viewer {preset_folder('release')} --scale")
         self.assertIn("cmake --preset release", calls)
+
+    def test_the_alternate_order_is_built_and_started_with_or_without_a_display(self):
+        folder = preset_folder("alternate")
+        for display, started in ((True, f"viewer {folder} --scale"),
+                                 (False, f" {folder}/src/shell/orvanta --scale")):
+            with self.subTest(display=display):
+                calls = self.run_script(display, "--alternate")
+                self.assertIn("cmake --preset alternate", calls)
+                self.assertTrue(any(call.startswith("cmake --build --preset alternate ")
+                                    for call in calls), calls)
+                self.assertTrue(calls[-1].endswith(started), calls)
 
 
 class BuildingScripts(unittest.TestCase):
