@@ -240,6 +240,39 @@ with open(os.path.join(SCRIPTS, "..", "CMakePresets.json")) as f:
     PRESETS = {preset["name"]: preset for preset in json.load(f)["configurePresets"]}
 
 
+class NodeModules(unittest.TestCase):
+    def test_puppeteer_is_installed_again_only_when_the_lock_file_changed_or_it_is_gone(self):
+        with tempfile.TemporaryDirectory() as folder:
+            scripts, env = script_folder(folder, ["ensure-puppeteer.sh"], {"npm": """\
+                echo "npm $*" >>"$CALLS"
+                mkdir -p node_modules/puppeteer-core
+                echo '{}' >node_modules/puppeteer-core/package.json
+                """})
+            web = os.path.join(folder, "tests", "web")
+            os.makedirs(web)
+            dest = os.path.join(folder, "node")
+
+            def lock(version):
+                for name in ("package.json", "package-lock.json"):
+                    with open(os.path.join(web, name), "w") as f:
+                        f.write(f'{{"version": "{version}"}}\n')
+
+            def run(change=None):
+                if change:
+                    change()
+                result = subprocess.run(["bash", os.path.join(scripts, "ensure-puppeteer.sh"), dest],
+                                        capture_output=True, text=True, env=env, timeout=60)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                return len(calls_made(folder))
+
+            self.assertEqual(run(lambda: lock("1")), 1)
+            self.assertEqual(calls_made(folder), ["npm ci --no-audit --no-fund --loglevel=error"])
+            self.assertEqual(run(), 1)
+            self.assertEqual(run(lambda: lock("2")), 2)
+            self.assertEqual(run(lambda: shutil.rmtree(os.path.join(dest, "node_modules"))), 3)
+            self.assertEqual(run(), 3)
+
+
 def preset_folder(name):
     """The build folder CMakePresets.json gives the configure preset, relative to the source."""
     preset = PRESETS[name]
