@@ -232,8 +232,9 @@ class BuildingScripts(unittest.TestCase):
             result = subprocess.run(["bash", os.path.join(folder, "scripts", "lint.sh"), "format"],
                                     capture_output=True, text=True, env=env, timeout=60)
             self.assertEqual(result.returncode, 0, result.stderr)
-            checked = [call for call in calls_made(folder) if not call.startswith("-")]
-            self.assertEqual(sorted(checked), sorted(sources))
+            calls = calls_made(folder)
+            self.assertEqual(calls[:2], ["--dry-run", "--Werror"])  # any change is a failure
+            self.assertEqual(sorted(calls[2:]), sorted(sources))
 
 
 with open(os.path.join(SCRIPTS, "..", "CMakePresets.json")) as f:
