@@ -1,6 +1,9 @@
-"""The setup scripts' own behaviour, with stand-ins where they would install or build anything:
-run_step's status and log (scripts/steps.sh), which every script's steps go through, and that
-scripts/run.sh asks for the virtual X server exactly when there is no display."""
+"""The scripts' own behaviour, with stand-ins where they would install, build or run anything:
+run_step's status, log and progress line (scripts/steps.sh), which every script's steps go
+through; that scripts/run.sh asks for the virtual X server exactly when there is no display and
+starts the order asked for; that the benchmark and picture scripts say which build failed; the
+format check's files without git; the whole suite's run (test.sh), the packages (package.sh), the
+Node packages (ensure-puppeteer.sh) and the arm64 launcher (qemu-run.sh)."""
 
 import json
 import os
@@ -272,6 +275,22 @@ class NodeModules(unittest.TestCase):
             self.assertEqual(run(lambda: lock("2")), 2)
             self.assertEqual(run(lambda: shutil.rmtree(os.path.join(dest, "node_modules"))), 3)
             self.assertEqual(run(), 3)
+
+
+class QemuRun(unittest.TestCase):
+    @unittest.skipUnless(os.path.exists("/lib/ld-linux-aarch64.so.1"), "no arm64 C library")
+    def test_the_program_runs_with_its_arguments_as_given_and_the_multiarch_libraries(self):
+        with tempfile.TemporaryDirectory() as folder:
+            scripts, env = script_folder(folder, ["qemu-run.sh"], {"qemu-aarch64": """\
+                printf '%s\\n' "QEMU_LD_PREFIX ${QEMU_LD_PREFIX-unset}" "$@" >>"$CALLS"
+                """})
+            env["QEMU_LD_PREFIX"] = "/usr/aarch64-linux-gnu"  # the cross compiler's loader
+            result = subprocess.run(
+                ["bash", os.path.join(scripts, "qemu-run.sh"), "orvanta", "a b", "", "--help"],
+                capture_output=True, text=True, env=env, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(calls_made(folder),
+                             ["QEMU_LD_PREFIX unset", "orvanta", "a b", "", "--help"])
 
 
 def preset_folder(name):
