@@ -6,9 +6,14 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
+# shellcheck source=scripts/steps.sh
+. scripts/steps.sh
 scripts/ensure-packages.sh viewer display tests
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$(nproc)" >/dev/null
+log=$(steps_log_dir)/bench.log
+: >"$log"
+run_step "bench.sh: configuring the bench build (log: build/logs/bench.log)" "$log" \
+  cmake --preset bench
+run_step "bench.sh: building the benchmarks" "$log" cmake --build --preset bench -j "$(nproc)"
 
 echo "== own work: tabled drawHypersphere / nine trigonometric calls per vertex (null GL sink)"
 build/bench/bench/own_work_bench --benchmark_color=false "$@"

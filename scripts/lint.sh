@@ -10,7 +10,7 @@ cd "$root"
 
 case "${1:-}" in
   format)
-    mapfile -t files < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests bench -name '*.cpp' -o -name '*.h')
+    mapfile -t files < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find src platform tests bench -name '*.cpp' -o -name '*.h')
     clang-format --dry-run --Werror "${files[@]}"
     echo "lint: ${#files[@]} files formatted"
     ;;

@@ -7,7 +7,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
+# shellcheck source=scripts/steps.sh
+. scripts/steps.sh
 scripts/ensure-packages.sh viewer display arm64 web
+log=$(steps_log_dir)/screenshots.log
+: >"$log"
 for order in primary alternate; do
   for architecture in amd64 arm64; do
     if [ "$architecture" = amd64 ]; then
@@ -18,16 +22,17 @@ for order in primary alternate; do
       launcher=$root/scripts/qemu-run.sh
       picture=docs/images/$order-arm64.png
     fi
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" --target orvanta -j "$(nproc)" >/dev/null
+    run_step "screenshots.sh: building $preset (log: build/logs/screenshots.log)" "$log" \
+      cmake --preset "$preset"
+    run_step "" "$log" cmake --build --preset "$preset" --target orvanta -j "$(nproc)"
     ORVANTA_LAUNCHER=$launcher PYTHONPATH=tests/support python3 tests/e2e/xsession.py view --first-frame-only \
       --picture "$picture" "build/$preset/src/shell/orvanta" >/dev/null
   done
 done
 
-cmake --preset web >/dev/null
-cmake --build --preset web --target orvanta -j "$(nproc)" >/dev/null
-scripts/ensure-puppeteer.sh build/web/node >/dev/null
+run_step "screenshots.sh: building web" "$log" cmake --preset web
+run_step "" "$log" cmake --build --preset web --target orvanta -j "$(nproc)"
+run_step "" "$log" scripts/ensure-puppeteer.sh build/web/node
 for picture in page phone; do
   ORVANTA_NODE_MODULES=$root/build/web/node/node_modules PYTHONPATH=tests/support:tests/e2e \
     python3 tests/web/browser.py $picture-picture build/web/page docs/images/$(

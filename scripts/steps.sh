@@ -22,7 +22,7 @@ run_step() {
   local pid=$!
   local next=$((SECONDS + 10))
   while kill -0 "$pid" 2>/dev/null; do
-    sleep 0.5
+    sleep 0.1
     if [ "$SECONDS" -ge "$next" ] && kill -0 "$pid" 2>/dev/null; then
       local latest
       latest=$(tail -n 1 "$log" | tr -d '\r' | cut -c 1-110)

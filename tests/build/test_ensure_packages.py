@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from stand_ins import calls_made, script_folder
+from stand_ins import DPKG_QUERY, calls_made, dpkg_database, script_folder
 
 PACKAGES = """\
 [viewer] build and run the viewer
@@ -18,53 +18,93 @@ cmake
 g++-aarch64-linux-gnu
 freeglut3-dev:arm64
 """
-# Each stand-in writes its command line to the calls file; dpkg-query prints the installed list.
+# Each stand-in writes its command line to the calls file; dpkg-query lists dpkg's database. The
+# user is $USER_ID; what changes the system refuses to run but as root (through sudo), and apt-get
+# refuses to install where it could stop to ask.
+AS_ROOT = """\
+    [ "$(id -u)" -eq 0 ] || [ -n "${BY_SUDO:-}" ] || { echo "$0: not root" >&2; exit 100; }
+    """
 STAND_INS = {
     "dpkg": """\
-        echo "dpkg $*" >>"$CALLS"
-        case "$1" in
-          --print-architecture) echo amd64 ;;
-          --print-foreign-architectures) printf '%s\\n' $FOREIGN ;;
-        esac""",
-    "dpkg-query": 'printf "%b" "$INSTALLED"',
-    "apt-get": 'echo "apt-get $*" >>"$CALLS"',
-    "sudo": 'exec "$@"',
+    case "$1" in
+      --print-architecture) echo amd64; exit ;;
+      --print-foreign-architectures) printf '%s\\n' $FOREIGN; exit ;;
+    esac
+    """ + AS_ROOT + """\
+    echo "dpkg $*" >>"$CALLS"
+    """,
+    "dpkg-query": DPKG_QUERY,
+    "apt-get": AS_ROOT + """\
+    [ "$1" != install ] || [ "${DEBIAN_FRONTEND:-}" = noninteractive ] || exit 101
+    echo "apt-get $*" >>"$CALLS"
+    """,
+    "sudo": 'BY_SUDO=1 exec "$@"',
+    "id": '[ "$1" = -u ] && echo "$USER_ID"',
 }
 
 
+INSTALLED = "install ok installed"
+
+
 class EnsurePackages(unittest.TestCase):
-    def run_script(self, purpose, installed, foreign=""):
-        """Runs the script for purpose with the given dpkg-query lines (status name architecture
-        provides); returns the calls it made of dpkg and apt-get, but for dpkg's queries."""
+    def run_script(self, purpose, packages, foreign="", user_id=0, status=0):
+        """Runs the script for purpose with dpkg's database of packages, each (state, name,
+        architecture[, provides]); returns the calls it made of dpkg and apt-get, but for dpkg's
+        queries, and sets self.stderr."""
         with tempfile.TemporaryDirectory() as folder:
             scripts, env = script_folder(folder, ["ensure-packages.sh", "steps.sh"], STAND_INS)
             with open(os.path.join(scripts, "packages.txt"), "w") as f:
                 f.write(PACKAGES)
-            env.update(FOREIGN=foreign, INSTALLED="".join(line + "\\n" for line in installed))
+            env.update(FOREIGN=foreign, DPKG_DATABASE=dpkg_database(packages),
+                       USER_ID=str(user_id))
+            env.pop("DEBIAN_FRONTEND", None)
             result = subprocess.run(["bash", os.path.join(scripts, "ensure-packages.sh"), purpose],
                                     capture_output=True, text=True, env=env, timeout=60)
-            self.assertEqual(result.returncode, 0, result.stderr)
+            self.stderr = result.stderr
+            self.assertEqual(result.returncode, status, result.stderr)
             return [call for call in calls_made(folder) if not call.startswith("dpkg --print")]
 
     def test_another_architecture_is_added_before_its_packages_are_installed(self):
-        calls = self.run_script("arm64", [])
-        self.assertEqual(calls, [
-            "dpkg --add-architecture arm64", "apt-get update",
-            "apt-get install -y --no-install-recommends g++-aarch64-linux-gnu freeglut3-dev:arm64"])
+        for user_id in (0, 1000):  # root, or another user through sudo
+            with self.subTest(user_id=user_id):
+                calls = self.run_script("arm64", [], user_id=user_id)
+                self.assertEqual(calls, [
+                    "dpkg --add-architecture arm64", "apt-get update",
+                    "apt-get install -y --no-install-recommends g++-aarch64-linux-gnu "
+                    "freeglut3-dev:arm64"])
+                self.assertIn("ensure-packages: installing 2 packages to cross-build for arm64: "
+                              "g++-aarch64-linux-gnu freeglut3-dev:arm64", self.stderr)
+
+    def test_a_purpose_not_in_the_list_is_refused(self):
+        self.assertEqual(self.run_script("viewr", [], status=2), [])
+        self.assertIn("no purpose 'viewr'", self.stderr)
 
     def test_a_known_architecture_is_not_added_again(self):
-        calls = self.run_script("arm64", ["installed g++-aarch64-linux-gnu amd64 "], foreign="arm64")
+        calls = self.run_script("arm64", [(INSTALLED, "g++-aarch64-linux-gnu", "amd64")],
+                                foreign="arm64")
         self.assertEqual(calls, ["apt-get update",
                                  "apt-get install -y --no-install-recommends freeglut3-dev:arm64"])
 
     def test_packages_count_by_their_architecture(self):
-        arm64_only = ["installed freeglut3-dev arm64 ", "installed cmake amd64 "]
+        arm64_only = [(INSTALLED, "freeglut3-dev", "arm64"), (INSTALLED, "cmake", "amd64")]
         # freeglut3-dev:arm64 does not stand in for the machine's own freeglut3-dev.
         self.assertEqual(self.run_script("viewer", arm64_only), [
             "apt-get update", "apt-get install -y --no-install-recommends freeglut3-dev"])
-        both = arm64_only + ["installed freeglut3-dev amd64 ",
-                             "installed g++-aarch64-linux-gnu amd64 "]
+        both = arm64_only + [(INSTALLED, "freeglut3-dev", "amd64"),
+                             (INSTALLED, "g++-aarch64-linux-gnu", "amd64")]
         self.assertEqual(self.run_script("all", both), [])
+
+    def test_only_a_package_wholly_installed_counts_by_its_name_and_what_it_provides(self):
+        for state, counts in ((INSTALLED, True), ("hold ok installed", True),
+                              ("deinstall ok config-files", False),  # removed, not purged
+                              ("install reinstreq half-installed", False),
+                              ("install ok unpacked", False), ("install ok half-configured", False)):
+            with self.subTest(state=state):
+                calls = self.run_script("viewer", [(state, "freeglut3-dev", "amd64"),
+                                                   (state, "cmake-from-elsewhere", "amd64", "cmake")])
+                self.assertEqual(calls, [] if counts else [
+                    "apt-get update",
+                    "apt-get install -y --no-install-recommends freeglut3-dev cmake"])
 
 
 if __name__ == "__main__":

@@ -2,7 +2,10 @@
 AppStream metadata under the prefix, each valid by its own tool."""
 
 import configparser
+import glob
+import gzip
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -61,6 +64,11 @@ class Install(unittest.TestCase):
                              os.path.basename(metainfo))
             self.assertIn('<launchable type="desktop-id">orvanta.desktop</launchable>', content)
             self.assertIn(f'<release version="{VERSION}"', content)
+
+            # The changelog's latest entry is this release, as the metadata's is.
+            (changelog,) = glob.glob(os.path.join(prefix, "share", "doc", "*", "changelog.gz"))
+            with gzip.open(changelog, "rt") as f:
+                self.assertRegex(f.readline(), rf"^orvanta \({re.escape(VERSION)}\) ")
 
     def assert_silent(self, *args, allowed=()):
         """Runs a validator: it must pass, with no line of output but notes of the allowed

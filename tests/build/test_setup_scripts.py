@@ -1,7 +1,11 @@
-"""The setup scripts' own behaviour, with stand-ins where they would install or build anything:
-run_step's status and log (scripts/steps.sh), which every script's steps go through, and that
-scripts/run.sh asks for the virtual X server exactly when there is no display."""
+"""The scripts' own behaviour, with stand-ins where they would install, build or run anything:
+run_step's status, log and progress line (scripts/steps.sh), which every script's steps go
+through; that scripts/run.sh asks for the virtual X server exactly when there is no display and
+starts the order asked for; that the benchmark and picture scripts say which build failed; the
+format check's files without git; the whole suite's run (test.sh), the packages (package.sh), the
+Node packages (ensure-puppeteer.sh) and the arm64 launcher (qemu-run.sh)."""
 
+import json
 import os
 import shlex
 import shutil
@@ -9,14 +13,14 @@ import subprocess
 import tempfile
 import unittest
 
-from stand_ins import calls_made, script_folder
+from stand_ins import DPKG_QUERY, calls_made, dpkg_database, script_folder
 
 SCRIPTS = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts")
 
 
-def run_bash(script, env=None, cwd=None):
+def run_bash(script, env=None, cwd=None, stdin=None):
     return subprocess.run(["bash", "-c", script], capture_output=True, text=True, timeout=60,
-                          env=dict(os.environ, **(env or {})), cwd=cwd)
+                          env=dict(os.environ, **(env or {})), cwd=cwd, input=stdin)
 
 
 class RunStep(unittest.TestCase):
@@ -29,21 +33,25 @@ class RunStep(unittest.TestCase):
         """Runs each step's command line through run_step into one log; returns each status."""
         script = f". {shlex.quote(os.path.join(SCRIPTS, 'steps.sh'))}\n" + "".join(
             f'run_step "" "$LOG" {step}; echo "status $?"\n' for step in steps)
-        result = run_bash(script, env={"LOG": self.log})
+        # A step never waits on the caller's terminal: here the caller's input has a line.
+        result = run_bash(script, env={"LOG": self.log}, stdin="y\n")
         self.assertEqual(result.returncode, 0, result.stderr)
         return [int(line.split()[1]) for line in result.stdout.splitlines()], result.stderr
 
     def test_the_command_status_is_the_step_status(self):
-        for command, status in (("true", 0), ("false", 1), ("sh -c 'exit 3'", 3)):
+        for command, status in (("true", 0), ("false", 1), ("sh -c 'exit 3'", 3),
+                                ("sh -c 'read answer'", 1)):
             with self.subTest(command=command):
                 statuses, stderr = self.run_steps(command)
                 self.assertEqual(statuses, [status])
                 self.assertEqual("failed after" in stderr, status != 0, stderr)
 
     def test_a_failure_shows_the_log_and_where_it_is(self):
-        _, stderr = self.run_steps("sh -c 'echo compiler said no; exit 2'")
+        _, stderr = self.run_steps("sh -c 'seq 100; echo compiler said no; exit 2'")
         self.assertIn("(exit status 2)", stderr)
         self.assertIn("   compiler said no", stderr)
+        self.assertIn("   70\n", stderr)
+        self.assertNotIn("   1\n", stderr)
         self.assertIn(self.log, stderr)
 
     def test_each_step_adds_to_the_log(self):
@@ -54,26 +62,62 @@ class RunStep(unittest.TestCase):
         with open(self.log) as f:
             self.assertEqual(f.read(), "before\nconfigured\nbuilt\ntested\n")
 
+    def test_a_long_step_says_every_ten_seconds_how_long_it_has_run_and_its_latest_line(self):
+        # run_step's clock is bash's SECONDS and its pause sleep: here each pause moves the clock
+        # on by one second, to 35 s, where the command is let finish.
+        script = f""". {shlex.quote(os.path.join(SCRIPTS, 'steps.sh'))}
+            fake=0
+            sleep() {{
+              command sleep 0.02
+              if [ "$fake" -lt 35 ]; then fake=$((fake + 1)); else : >"$DONE"; fi
+              SECONDS=$fake
+            }}
+            SECONDS=0
+            run_step building "$LOG" sh -c "$OUTPUT"'; while [ ! -e "$DONE" ]; do sleep 0.01; done'
+            """
+        long_line = "9" * 200
+        for output, latest in (("echo configured; echo compiling 1 of 2", "compiling 1 of 2"),
+                               ("true", "(no output yet)"),
+                               # a carriage return, as a progress bar writes, would turn back
+                               # the terminal's line
+                               ("printf 'at 10%%\\rat 20%%\\n'", "at 10%at 20%"),
+                               (f"echo {long_line}", long_line[:110])):
+            with self.subTest(output=output), tempfile.TemporaryDirectory() as folder:
+                result = run_bash(script, env={"LOG": os.path.join(folder, "step.log"),
+                                               "DONE": os.path.join(folder, "done"),
+                                               "OUTPUT": output})
+                self.assertEqual(result.returncode, 0, result.stderr)
+                # Real time adds a second to the clock now and then, when one begins between its
+                # setting and its reading.
+                label, *lines = result.stderr.split("\n")
+                self.assertEqual(label, "building")
+                self.assertEqual(lines[-1], "", result.stderr)
+                self.assertEqual([line.split(" s: ", 1)[1] for line in lines[:-1]], [latest] * 3)
+                for line, seconds in zip(lines, (10, 20, 30)):
+                    self.assertRegex(line, r"^   \d+ s: ")
+                    self.assertLessEqual(abs(int(line.split()[0]) - seconds), 2, line)
 
-# Stand-ins for run.sh: each writes its command line to the calls file. dpkg-query lists the
-# installed packages; cmake "builds" a viewer that says it ran, in the folder of the preset it
-# builds (cmake --build --preset NAME ...), and python3 stands in for the virtual X server's
-# helper.
+
+# Stand-ins for run.sh: each writes its command line to the calls file. dpkg-query lists dpkg's
+# database; cmake "builds" a viewer in each of $VIEWER_FOLDERS that says which ran, and python3 stands in for the
+# virtual X server's helper.
 STAND_INS = {
     "dpkg": """\
         case "$1" in
           --print-architecture) echo amd64 ;;
           --print-foreign-architectures) ;;
         esac""",
-    "dpkg-query": 'printf "%b" "$INSTALLED"',
+    "dpkg-query": DPKG_QUERY,
     "apt-get": 'echo "apt-get $*" >>"$CALLS"',
     "sudo": 'exec "$@"',
     "cmake": """\
         echo "cmake $*" >>"$CALLS"
         if [ "$1" = --build ]; then
-          mkdir -p "build/$3/src/shell"
-          printf '#!/bin/sh\\necho "viewer $*" >>"$CALLS"\\n' >"build/$3/src/shell/orvanta"
-          chmod +x "build/$3/src/shell/orvanta"
+          for folder in $VIEWER_FOLDERS; do
+            mkdir -p "$folder/src/shell"
+            printf '#!/bin/sh\\necho "viewer %s $*" >>"$CALLS"\\n' "$folder" >"$folder/src/shell/orvanta"
+            chmod +x "$folder/src/shell/orvanta"
+          done
         fi""",
     "python3": 'echo "python3 $*" >>"$CALLS"',
 }
@@ -94,7 +138,7 @@ def package_groups():
 
 
 class RunScript(unittest.TestCase):
-    def run_script(self, display):
+    def run_script(self, display, *args):
         """scripts/run.sh on a machine with every package but the display group's (also where
         another group lists them); returns the stand-ins' calls."""
         groups = package_groups()
@@ -105,10 +149,12 @@ class RunScript(unittest.TestCase):
                 folder, ["run.sh", "steps.sh", "ensure-packages.sh", "packages.txt"], STAND_INS)
             for name in ("DISPLAY", "WAYLAND_DISPLAY"):
                 env.pop(name, None)
-            env["INSTALLED"] = "".join(f"installed {name} amd64 \\n" for name in installed)
+            env["DPKG_DATABASE"] = dpkg_database(
+                ("install ok installed", name, "amd64") for name in installed)
             if display:
                 env["DISPLAY"] = ":99"
-            result = subprocess.run(["bash", os.path.join(scripts, "run.sh"), "--scale"],
+            env["VIEWER_FOLDERS"] = f"{preset_folder('release')} {preset_folder('alternate')}"
+            result = subprocess.run(["bash", os.path.join(scripts, "run.sh"), *args, "--scale"],
                                     capture_output=True, text=True, env=env, timeout=60)
             self.assertEqual(result.returncode, 0, result.stderr)
             return calls_made(folder)
@@ -120,13 +166,210 @@ class RunScript(unittest.TestCase):
         self.assertIn(" xvfb", installs[0])
         self.assertEqual(sorted(installs[0].split()[4:]), sorted(package_groups()["display"]))
         self.assertTrue(calls[-1].startswith("python3 tests/e2e/xsession.py view"), calls)
-        self.assertTrue(calls[-1].endswith(" build/release/src/shell/orvanta --scale"), calls)
+        self.assertTrue(
+            calls[-1].endswith(f" {preset_folder('release')}/src/shell/orvanta --scale"), calls)
 
     def test_with_a_display_it_installs_nothing_more_and_starts_the_viewer_there(self):
         calls = self.run_script(display=True)
         self.assertEqual([call for call in calls if call.startswith("apt-get")], [])
-        self.assertEqual(calls[-1], "viewer --scale")
+        self.assertEqual(calls[-1], f"viewer {preset_folder('release')} --scale")
         self.assertIn("cmake --preset release", calls)
+
+    def test_the_alternate_order_is_built_and_started_with_or_without_a_display(self):
+        folder = preset_folder("alternate")
+        for display, started in ((True, f"viewer {folder} --scale"),
+                                 (False, f" {folder}/src/shell/orvanta --scale")):
+            with self.subTest(display=display):
+                calls = self.run_script(display, "--alternate")
+                self.assertIn("cmake --preset alternate", calls)
+                self.assertTrue(any(call.startswith("cmake --build --preset alternate ")
+                                    for call in calls), calls)
+                self.assertTrue(calls[-1].endswith(started), calls)
+
+
+class BuildingScripts(unittest.TestCase):
+    # A cmake that fails when its arguments begin with $FAIL, saying so; the packages and Node's
+    # modules are there, and python3 stands in for the helpers that run what was built.
+    STAND_INS = {
+        "cmake": """\
+            case "$*" in
+              "$FAIL"*) echo "cmake: no compiler for $*"; exit 1 ;;
+            esac
+            echo "cmake $*" >>"$CALLS"
+            """,
+        "python3": 'echo "python3 $*" >>"$CALLS"',
+    }
+
+    def test_a_failing_build_says_which_step_failed_with_its_last_lines_and_its_log(self):
+        for script, failing, log in (
+                ("bench.sh", "--preset bench", "bench.log"),
+                ("bench.sh", "--build --preset bench", "bench.log"),
+                ("screenshots.sh", "--preset release", "screenshots.log"),
+                ("screenshots.sh", "--build --preset arm64", "screenshots.log"),
+                ("screenshots.sh", "--build --preset web", "screenshots.log")):
+            with self.subTest(script=script, failing=failing), \
+                    tempfile.TemporaryDirectory() as folder:
+                scripts, env = script_folder(folder, [script, "steps.sh"], self.STAND_INS)
+                for helper in ("ensure-packages.sh", "ensure-puppeteer.sh"):
+                    with open(os.path.join(scripts, helper), "w") as f:
+                        f.write("exit 0\n")
+                    os.chmod(os.path.join(scripts, helper), 0o755)
+                env["FAIL"] = failing
+                result = subprocess.run(["bash", os.path.join(scripts, script)],
+                                        capture_output=True, text=True, env=env, timeout=60)
+                self.assertNotEqual(result.returncode, 0, result.stderr)
+                self.assertIn(f"(exit status 1): cmake {failing}", result.stderr)
+                self.assertIn(f"   cmake: no compiler for {failing}", result.stderr)
+                self.assertIn(os.path.join(folder, "build", "logs", log), result.stderr)
+
+    def test_the_format_check_without_git_covers_every_folder_of_cpp(self):
+        sources = ["src/shell/main.cpp", "src/shell/input.h", "platform/web/keys.cpp",
+                   "tests/web/keys_test.cpp", "bench/reference_sphere.h"]
+        with tempfile.TemporaryDirectory() as folder:
+            _, env = script_folder(folder, ["lint.sh"], {
+                "git": "exit 128",
+                "clang-format": 'printf "%s\\n" "$@" >>"$CALLS"'})
+            for name in sources + ["docs/notes.txt"]:
+                os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+                open(os.path.join(folder, name), "w").close()
+            result = subprocess.run(["bash", os.path.join(folder, "scripts", "lint.sh"), "format"],
+                                    capture_output=True, text=True, env=env, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            calls = calls_made(folder)
+            self.assertEqual(calls[:2], ["--dry-run", "--Werror"])  # any change is a failure
+            self.assertEqual(sorted(calls[2:]), sorted(sources))
+
+
+with open(os.path.join(SCRIPTS, "..", "CMakePresets.json")) as f:
+    PRESETS = {preset["name"]: preset for preset in json.load(f)["configurePresets"]}
+
+
+class NodeModules(unittest.TestCase):
+    def test_puppeteer_is_installed_again_only_when_the_lock_file_changed_or_it_is_gone(self):
+        with tempfile.TemporaryDirectory() as folder:
+            scripts, env = script_folder(folder, ["ensure-puppeteer.sh"], {"npm": """\
+                echo "npm $*" >>"$CALLS"
+                mkdir -p node_modules/puppeteer-core
+                echo '{}' >node_modules/puppeteer-core/package.json
+                """})
+            web = os.path.join(folder, "tests", "web")
+            os.makedirs(web)
+            dest = os.path.join(folder, "node")
+
+            def lock(version):
+                for name in ("package.json", "package-lock.json"):
+                    with open(os.path.join(web, name), "w") as f:
+                        f.write(f'{{"version": "{version}"}}\n')
+
+            def run(change=None):
+                if change:
+                    change()
+                result = subprocess.run(["bash", os.path.join(scripts, "ensure-puppeteer.sh"), dest],
+                                        capture_output=True, text=True, env=env, timeout=60)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                return len(calls_made(folder))
+
+            self.assertEqual(run(lambda: lock("1")), 1)
+            self.assertEqual(calls_made(folder), ["npm ci --no-audit --no-fund --loglevel=error"])
+            self.assertEqual(run(), 1)
+            self.assertEqual(run(lambda: lock("2")), 2)
+            self.assertEqual(run(lambda: shutil.rmtree(os.path.join(dest, "node_modules"))), 3)
+            self.assertEqual(run(), 3)
+
+
+class QemuRun(unittest.TestCase):
+    @unittest.skipUnless(os.path.exists("/lib/ld-linux-aarch64.so.1"), "no arm64 C library")
+    def test_the_program_runs_with_its_arguments_as_given_and_the_multiarch_libraries(self):
+        with tempfile.TemporaryDirectory() as folder:
+            scripts, env = script_folder(folder, ["qemu-run.sh"], {"qemu-aarch64": """\
+                printf '%s\\n' "QEMU_LD_PREFIX ${QEMU_LD_PREFIX-unset}" "$@" >>"$CALLS"
+                """})
+            env["QEMU_LD_PREFIX"] = "/usr/aarch64-linux-gnu"  # the cross compiler's loader
+            result = subprocess.run(
+                ["bash", os.path.join(scripts, "qemu-run.sh"), "orvanta", "a b", "", "--help"],
+                capture_output=True, text=True, env=env, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(calls_made(folder),
+                             ["QEMU_LD_PREFIX unset", "orvanta", "a b", "", "--help"])
+
+
+def preset_folder(name):
+    """The build folder CMakePresets.json gives the configure preset, relative to the source."""
+    preset = PRESETS[name]
+    while "binaryDir" not in preset:
+        parent = preset["inherits"]
+        preset = PRESETS[parent if isinstance(parent, str) else parent[0]]
+    return os.path.relpath(preset["binaryDir"].replace("${presetName}", name),
+                           "${sourceDir}")
+
+
+class SuiteAndPackages(unittest.TestCase):
+    # cmake and cpack say what they did; ctest fails for the preset $FAIL names, saying so as
+    # ctest does. The packages are there.
+    STAND_INS = {
+        "cmake": 'echo "cmake $*" >>"$CALLS"',
+        "cpack": """\
+            echo "cpack in ${PWD#"$ROOT"/} $*" >>"$CALLS"
+            echo "CPack: - package: $PWD/orvanta.deb generated."
+            """,
+        "ctest": """\
+            echo "ctest $*" >>"$CALLS"
+            if [ "$2" = "$FAIL" ]; then
+              printf '90%% tests passed, 1 tests failed out of 10\\n\\nThe following tests FAILED:\\n'
+              exit 8
+            fi
+            echo "100% tests passed, 0 tests failed out of 10"
+            """,
+    }
+
+    def run_script(self, *args, fail=""):
+        """Runs scripts/SCRIPT ARGS...; returns the result and the stand-ins' calls."""
+        with tempfile.TemporaryDirectory() as folder:
+            scripts, env = script_folder(folder, [args[0], "steps.sh"], self.STAND_INS)
+            with open(os.path.join(scripts, "ensure-packages.sh"), "w") as f:
+                f.write('echo "ensure-packages $*" >>"$CALLS"\n')
+            os.chmod(os.path.join(scripts, "ensure-packages.sh"), 0o755)
+            env.update(FAIL=fail, ROOT=folder)
+            for preset in (name for name in PRESETS if not PRESETS[name].get("hidden")):
+                os.makedirs(os.path.join(folder, preset_folder(preset)))
+            result = subprocess.run(["bash", os.path.join(scripts, args[0]), *args[1:]],
+                                    capture_output=True, text=True, env=env, timeout=120)
+            return result, calls_made(folder)
+
+    def test_the_suite_runs_every_configuration_to_the_end_and_fails_if_one_fails(self):
+        configurations = ["release", "alternate", "sanitize", "windows", "windows-alternate",
+                          "arm64", "arm64-alternate", "web", "web-alternate"]  # all but debug
+        result, calls = self.run_script("test.sh", fail="arm64")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(calls[0], "ensure-packages all")
+        for preset in configurations:
+            self.assertIn(f"cmake --preset {preset}", calls)
+            self.assertTrue(any(call.startswith(f"cmake --build --preset {preset} ")
+                                for call in calls), preset)
+        self.assertEqual([call.split()[2] for call in calls if call.startswith("ctest")],
+                         configurations)
+        self.assertIn("90% tests passed, 1 tests failed out of 10\nThe following tests FAILED:",
+                      result.stderr)
+        self.assertEqual(result.stderr.count("100% tests passed"), 8)
+
+    def test_each_kind_of_package_is_made_of_both_orders_in_their_build_folders(self):
+        for option, presets, purposes in (
+                ("", ("release", "alternate"), "viewer packaging"),
+                ("--windows", ("windows", "windows-alternate"), "viewer windows"),
+                ("--web", ("web", "web-alternate"), "viewer web"),
+                ("--arm64", ("arm64", "arm64-alternate"), "viewer packaging arm64")):
+            with self.subTest(option=option):
+                result, calls = self.run_script("package.sh", *[option] if option else [])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(calls[0], f"ensure-packages {purposes}")
+                self.assertEqual([call for call in calls if call.startswith("cpack")],
+                                 [f"cpack in {preset_folder(preset)} --config CPackConfig.cmake"
+                                  for preset in presets])
+                self.assertEqual([call for call in calls if call.startswith("cmake --preset")],
+                                 [f"cmake --preset {preset}" for preset in presets])
+                self.assertEqual(result.stdout.count("CPack: - package:"), 2, result.stdout)
+        result, calls = self.run_script("package.sh", "--deb")
+        self.assertEqual((result.returncode, calls), (2, []), result.stderr)
 
 
 if __name__ == "__main__":

@@ -63,5 +63,56 @@ class WineRun(unittest.TestCase):
         self.assertIn("Failed to create a window", result.stderr)
 
 
+class Prefix(unittest.TestCase):
+    # wineboot makes the prefix, or fails when $BOOT_FAILS is set; wine says where it ran, and
+    # which of Wine's own downloads it was told to leave alone.
+    STAND_INS = {
+        "wineboot": """\
+            #!/bin/sh
+            echo boot >>"$BOOTS"
+            if [ -n "$BOOT_FAILS" ]; then echo "wineboot: no display driver" >&2; exit 1; fi
+            mkdir -p "$WINEPREFIX"
+            """,
+        "wineserver": "#!/bin/sh\n",
+        "wine": '#!/bin/sh\necho "ran $* in $WINEPREFIX, $WINEARCH, overrides $WINEDLLOVERRIDES"\n',
+    }
+
+    def test_the_build_folders_prefix_is_made_once_and_a_failure_to_make_it_said(self):
+        with tempfile.TemporaryDirectory() as folder:
+            bin_dir = os.path.join(folder, "bin")
+            program = os.path.join(folder, "build", "src", "shell", "orvanta.exe")
+            os.makedirs(bin_dir)
+            os.makedirs(os.path.dirname(program))
+            open(os.path.join(folder, "build", "CMakeCache.txt"), "w").close()
+            for name, body in self.STAND_INS.items():
+                path = os.path.join(bin_dir, name)
+                with open(path, "w") as f:
+                    f.write(textwrap.dedent(body))
+                os.chmod(path, 0o755)
+            boots = os.path.join(folder, "boots")
+            env = {name: value for name, value in os.environ.items()
+                   if name != "ORVANTA_WINEPREFIX"}
+            env.update(PATH=bin_dir + os.pathsep + os.environ["PATH"], BOOTS=boots, BOOT_FAILS="")
+
+            def launch(**extra):
+                return subprocess.run(["bash", LAUNCHER, program, "--version"], timeout=60,
+                                      env=dict(env, **extra), capture_output=True, text=True)
+
+            failed = launch(BOOT_FAILS="1")
+            self.assertEqual(failed.returncode, 125, failed.stderr)
+            self.assertIn("wineboot failed to make the Wine prefix", failed.stderr)
+            self.assertIn("wineboot: no display driver", failed.stderr)
+            prefix = os.path.join(folder, "build", "wine-prefix")
+            # Mono and Gecko, which Wine would fetch, off.
+            ran = f"ran {program} --version in {prefix}, win64, overrides "
+            for _ in range(2):
+                result = launch()
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout,
+                                 ran + "mscoree,mshtml=;winemenubuilder.exe=d\n")
+            with open(boots) as f:
+                self.assertEqual(len(f.readlines()), 2)  # the one that failed, then once
+
+
 if __name__ == "__main__":
     unittest.main()

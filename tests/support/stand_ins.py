@@ -32,3 +32,42 @@ def script_folder(folder, scripts, stand_ins):
 def calls_made(folder):
     with open(os.path.join(folder, "calls")) as f:
         return [line.strip() for line in f]
+
+
+# dpkg-query -W [-f=FORMAT] over $DPKG_DATABASE, one package a line as dpkg's status file has it:
+# WANT EFLAG STATUS PACKAGE ARCHITECTURE [PROVIDES...], such as "deinstall ok config-files cmake
+# amd64" for a package removed but not purged. Each is shown in the format asked for; like dpkg's,
+# the list leaves out packages purged (not-installed).
+DPKG_QUERY = r"""
+    format='${binary:Package}\t${Version}\n'
+    for arg; do
+      case "$arg" in -f=* | --showformat=*) format=${arg#*=} ;; esac
+    done
+    printf '%s\n' "$DPKG_DATABASE" | awk -v format="$format" '
+      function value(name,   provides, i) {
+        if (name == "Package" || name == "binary:Package") return $4
+        if (name == "Architecture") return $5
+        if (name == "Status") return $1 " " $2 " " $3
+        if (name == "db:Status-Want") return $1
+        if (name == "db:Status-Eflag") return $2
+        if (name == "db:Status-Status") return $3
+        if (name != "Provides") return ""
+        for (i = 6; i <= NF; i++) provides = provides (i > 6 ? " " : "") $i
+        return provides
+      }
+      NF >= 5 && $3 != "not-installed" {
+        rest = format
+        shown = ""
+        while ((at = index(rest, "${")) > 0) {
+          end = index(substr(rest, at), "}")
+          shown = shown substr(rest, 1, at - 1) value(substr(rest, at + 2, end - 3))
+          rest = substr(rest, at + end)
+        }
+        printf "%s", shown rest
+      }'
+"""
+
+
+def dpkg_database(rows):
+    """$DPKG_DATABASE for DPKG_QUERY: each row (state, package, architecture[, provides])."""
+    return "\n".join(" ".join(row) for row in rows)

@@ -33,11 +33,15 @@ NAMED = {"Return": "Enter", "BackSpace": "Backspace", "Escape": "Escape", "Tab":
          "Delete": "Delete", "Up": "ArrowUp", "F5": "F5", "Shift_L": "Shift"}
 
 
+# The modifiers xdotool's key names hold, by the browser's names.
+MODIFIERS = {"ctrl": "Control", "super": "Meta"}
+
+
 def browser_key(name):
-    """The driver's (key, control) for an xdotool key name such as "q", "period" or "ctrl+a"."""
-    control = name.startswith("ctrl+")
-    name = name[len("ctrl+"):] if control else name
-    return KEY_CHARACTERS.get(name) or NAMED.get(name) or name, control
+    """The driver's (key, modifiers held) for an xdotool key name such as "q", "period",
+    "ctrl+a" or "super+a"."""
+    *held, name = name.split("+")
+    return KEY_CHARACTERS.get(name) or NAMED.get(name) or name, [MODIFIERS[m] for m in held]
 
 
 @contextlib.contextmanager
@@ -184,8 +188,8 @@ class Browser:
 
     def key(self, *names):
         for name in names:
-            key, control = browser_key(name)
-            self.send("key", key=key, control=control)
+            key, modifiers = browser_key(name)
+            self.send("key", key=key, modifiers=modifiers)
 
     def drag(self, button, points):
         """Presses button at the first point (canvas coordinates), moves through the rest, each

@@ -133,10 +133,10 @@ async function main() {
   }
 
   const commands = {
-    async key({ key, control }) {
-      if (control) await page.keyboard.down("Control");
+    async key({ key, modifiers }) {
+      for (const modifier of modifiers) await page.keyboard.down(modifier);
       await page.keyboard.press(key);
-      if (control) await page.keyboard.up("Control");
+      for (const modifier of [...modifiers].reverse()) await page.keyboard.up(modifier);
       return {};
     },
     async move({ x, y }) {

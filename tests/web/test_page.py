@@ -126,9 +126,28 @@ class Page(unittest.TestCase):
             for key in ("Up", "Shift_L", "F2"):
                 browser.key(key)
             browser.settle(1)
-            self.assertTrue(browser.evaluate(
-                "(() => { const e = new MouseEvent('contextmenu', {cancelable: true});"
-                " document.getElementById('canvas').dispatchEvent(e); return e.defaultPrevented; })()"))
+            # Neither the right button's menu nor the middle button's paste or scrolling.
+            for kind in ("contextmenu", "auxclick"):
+                self.assertTrue(browser.evaluate(
+                    f"(() => {{ const e = new MouseEvent('{kind}', {{cancelable: true}});"
+                    " document.getElementById('canvas').dispatchEvent(e);"
+                    " return e.defaultPrevented; })()"), kind)
+
+    def test_the_keys_it_types_are_kept_from_the_browser_and_the_rest_left_to_it(self):
+        # Kept: Tab would take the focus away, the blank scroll, Backspace go back. Left: Control
+        # and Meta combinations are the browser's shortcuts, and keys that type nothing its own.
+        cases = [("q", True), ("Tab", True), ("space", True), ("BackSpace", True),
+                 ("ctrl+a", False), ("super+a", False), ("Up", False)]
+        with page() as browser:
+            browser.settle(1)
+            browser.evaluate(
+                "(() => { window.defaults = []; window.addEventListener('keydown', (e) => {"
+                " if (!['Control', 'Meta'].includes(e.key)) defaults.push(e.defaultPrevented); });"
+                " })()")
+            browser.key(*[name for name, _ in cases])
+            browser.settle(1 + 6)  # a frame each but Up's
+            self.assertEqual(dict(zip((name for name, _ in cases), browser.evaluate("defaults"))),
+                             dict(cases))
 
     def test_a_move_that_leaves_the_pointer_where_it_was_makes_no_frame(self):
         # As Chromium sends twice when a drag leaves its window: one frame a motion, as on X.
@@ -154,9 +173,11 @@ class Page(unittest.TestCase):
                 "getComputedStyle(document.getElementById('report')).fontFamily"), "monospace")
             saved = browser.evaluate("""new Promise(resolve => {
                 URL.createObjectURL = blob => { blob.text().then(resolve); return 'blob:saved'; };
+                HTMLAnchorElement.prototype.click = function () { window.savedAs = this.download; };
                 document.getElementById('save').click();
             })""")
             self.assertEqual(saved, "\n".join(report) + "\n")
+            self.assertEqual(browser.evaluate("window.savedAs"), "orvanta-report.txt")
 
     def test_pane_keeps_the_last_ten_thousand_lines(self):
         with page() as browser:
@@ -164,14 +185,17 @@ class Page(unittest.TestCase):
             kept = browser.evaluate("""new Promise(resolve => {
                 for (let n = 0; n < 12000; n++) Module.print('line ' + n);
                 requestAnimationFrame(() => {
-                  const text = document.getElementById('report').textContent.split('\\n');
-                  resolve([text.length - 1, text[text.length - 2], Module.reportLines().length]);
+                  const pane = document.getElementById('report');
+                  const text = pane.textContent.split('\\n');
+                  resolve([text.length - 1, text[text.length - 2], Module.reportLines().length,
+                           pane.scrollTop + pane.clientHeight >= pane.scrollHeight - 4]);
                 });
             })""")
             self.assertGreaterEqual(kept[0], 10000)
             self.assertLess(kept[0], 12008)
             self.assertEqual(kept[1], "line 11999")
             self.assertEqual(kept[2], 12008)
+            self.assertTrue(kept[3], "the pane shows its latest line")
 
     def test_lines_over_many_frames_keep_the_pane_to_ten_thousand_and_all_for_the_save(self):
         # 500 lines an animation frame, as a long session writes them: the pane drops its oldest

@@ -49,6 +49,9 @@ class Parity(unittest.TestCase):
                 "c", "C", "x", "X", "z", "Z", "1", "space", "grave", "Escape", "Tab", "ctrl+a",
                 "ctrl+q", "ctrl+bracketleft", "Return", "BackSpace", "Delete", "slash", "b", "c",
                 "q", "c", "b"]
+        # Meta is no Control: super+a types an a. Control-Space and Control-2 type NUL, which is
+        # still a key and makes its frame.
+        keys += ["super+a", "super+period", "ctrl+space", "ctrl+2", "a"]
         self.assert_same_reports([("key", key) for key in keys])
 
     def test_the_three_drags_and_the_wheel(self):

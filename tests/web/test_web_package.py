@@ -3,6 +3,7 @@ the program's own --help, and the unpacked page opening by file:// with the firs
 and nothing fetched from elsewhere or missing."""
 
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -35,7 +36,11 @@ class WebArchive(unittest.TestCase):
                                        check=True, capture_output=True, text=True).stdout
                 self.assertIn("  x X ", usage)
                 with open(os.path.join(unpacked, "README.txt")) as readme:
-                    self.assertTrue(readme.read().endswith("\n" + usage))
+                    text = readme.read()
+                self.assertTrue(text.endswith("\n" + usage))
+                # The page it says to open is the archive's.
+                pages = set(re.findall(r"\b[\w-]+\.html\b", text))
+                self.assertEqual(pages, {"index.html"})
                 with Browser("file://" + os.path.join(unpacked, "index.html")) as browser:
                     self.assertEqual(browser.settle(1), [Model().frame()])
                     browser.asked_for_more()
