@@ -241,7 +241,9 @@ class BuildingScripts(unittest.TestCase):
 
 
 with open(os.path.join(SCRIPTS, "..", "CMakePresets.json")) as f:
-    PRESETS = {preset["name"]: preset for preset in json.load(f)["configurePresets"]}
+    ALL_PRESETS = json.load(f)
+PRESETS = {preset["name"]: preset for preset in ALL_PRESETS["configurePresets"]}
+PACKAGE_PRESETS = {preset["name"]: preset for preset in ALL_PRESETS["packagePresets"]}
 
 
 class NodeModules(unittest.TestCase):
@@ -309,7 +311,8 @@ class SuiteAndPackages(unittest.TestCase):
     STAND_INS = {
         "cmake": 'echo "cmake $*" >>"$CALLS"',
         "cpack": """\
-            echo "cpack in ${PWD#"$ROOT"/} $*" >>"$CALLS"
+            where=${PWD#"$ROOT"}; where=${where#/}
+            echo "cpack in ${where:-.} $*" >>"$CALLS"
             echo "CPack: - package: $PWD/orvanta.deb generated."
             """,
         "ctest": """\
@@ -362,9 +365,11 @@ class SuiteAndPackages(unittest.TestCase):
                 result, calls = self.run_script("package.sh", *[option] if option else [])
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(calls[0], f"ensure-packages {purposes}")
+                # From the source, through the package preset of each build's configure preset.
                 self.assertEqual([call for call in calls if call.startswith("cpack")],
-                                 [f"cpack in {preset_folder(preset)} --config CPackConfig.cmake"
-                                  for preset in presets])
+                                 [f"cpack in . --preset {preset}" for preset in presets])
+                self.assertEqual([PACKAGE_PRESETS[preset]["configurePreset"] for preset in presets],
+                                 list(presets))
                 self.assertEqual([call for call in calls if call.startswith("cmake --preset")],
                                  [f"cmake --preset {preset}" for preset in presets])
                 self.assertEqual(result.stdout.count("CPack: - package:"), 2, result.stdout)
