@@ -23,9 +23,16 @@ unsigned displayMode = GLUT_RGB | GLUT_SINGLE;
 EM_JS(void, showStartupFailure, (const char* sentence), {
   if (Module.showStartupFailure) Module.showStartupFailure(UTF8ToString(sentence));
 });
+// Emscripten's getContext, mended for an old Safari, tests what it got against
+// WebGLRenderingContext, which WebKit with WebGL turned off does not define: the test would
+// throw where it should find no context.
+EM_JS(int, browserHasWebGL, (), { return typeof WebGLRenderingContext !== "undefined"; });
 // clang-format on
 
 bool createContext() {
+  if (browserHasWebGL() == 0) {
+    return false;
+  }
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.alpha = EM_FALSE;
