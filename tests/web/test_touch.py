@@ -5,7 +5,7 @@ and a layout that fits any screen from 320 CSS pixels wide with the picture unch
 import math
 import unittest
 
-from browser import page
+from browser import WEBKIT, page
 from test_parity import linux_report
 
 PHONE = "390x844"
@@ -79,6 +79,9 @@ class Touch(unittest.TestCase):
             ("drag", 3, [(305, 350), (305, math.floor(350 - grown))]),
         ]))
 
+    @unittest.skipIf(WEBKIT, "WebKitGTK takes touches from a touch screen only, which Xvfb has "
+                     "none of: its touches are made in the page, and for those a browser never "
+                     "scrolls, zooms or makes mouse events, whatever the page does")
     def test_touches_leave_the_page_where_it_is(self):
         with page(viewport=PHONE, mobile=True) as browser:
             browser.settle(1)

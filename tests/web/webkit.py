@@ -9,8 +9,8 @@ What WebKitGTK's WebDriver cannot do is done otherwise:
   is taken before whatever comes next.
 - WebDriver has no console: the report is the page's own (Module.reportLines()), and a script of
   the test's, put in the page before its own, keeps what went to console.warn and the page's errors.
-- The element screenshot of a WebGL canvas is wrong: the picture is the canvas's toDataURL, with
-  the drawing buffer kept between frames (preserveDrawingBuffer) by the same script.
+- The element screenshot of a WebGL canvas is wrong: the picture is the canvas's toDataURL (the
+  layer keeps the drawing buffer between frames, as a desktop window keeps its picture).
 - Scripts that run before the page's own are put into the page's HTML as it is loaded: by the
   tests' server (browser.served) for a page it serves, in a copy of the page's folder for file://.
 - WebKitGTK takes touches only from a touch screen, which Xvfb has none of, and turns WebDriver's
@@ -64,12 +64,6 @@ INSTRUMENT = r"""(() => {
     kept.input[type] = 0;
     addEventListener(type, (event) => { if (event.isTrusted) kept.input[type] += 1; }, true);
   }
-  // The picture is read from the canvas, so the drawing buffer must outlive its frame.
-  const getContext = HTMLCanvasElement.prototype.getContext;
-  HTMLCanvasElement.prototype.getContext = function (type, attributes) {
-    if (/webgl/.test(type)) attributes = Object.assign({}, attributes, { preserveDrawingBuffer: true });
-    return getContext.call(this, type, attributes);
-  };
 })();"""
 
 # Touches made in the page: a TouchEvent for one finger landing, moving or lifting, with every
@@ -223,6 +217,13 @@ class WebKit:
                    XDG_CONFIG_HOME=os.path.join(profile, "config"),
                    XDG_CACHE_HOME=os.path.join(profile, "cache"),
                    XDG_DATA_HOME=os.path.join(profile, "data"))
+        # MiniBrowser's toolbar holds its window to 447 pixels at the least; without the padding
+        # of its buttons and address entry, to 290, below the narrowest phone the tests take. The
+        # page is WebKit's own drawing, which GTK's theme does not reach.
+        os.makedirs(os.path.join(profile, "config", "gtk-3.0"))
+        with open(os.path.join(profile, "config", "gtk-3.0", "gtk.css"), "w") as css:
+            css.write("button, entry { min-width: 0; min-height: 0; padding: 0; margin: 0;"
+                      " border-width: 0; }\n")
         self._log = open(os.path.join(profile, "webdriver.log"), "w")
         self.driver = WebDriver(env, self._log)
         try:
@@ -234,7 +235,7 @@ class WebKit:
     def _open(self, url, profile, scripts, no_webgl, viewport):
         args = ["--automation", f"--enable-webgl={'false' if no_webgl else 'true'}"]
         self.driver.start({"webkitgtk:browserOptions": {"binary": MINIBROWSER, "args": args}})
-        self.driver("POST", "/timeouts", {"script": 600_000, "pageLoad": 120_000})
+        self.driver("POST", "/timeouts", {"script": 120_000, "pageLoad": 120_000})
         width, height = (int(n) for n in (viewport or VIEWPORT).split("x"))
         self.driver("POST", "/window/rect", {"x": WINDOW_X, "y": WINDOW_Y, "width": width,
                                              "height": height})
@@ -277,7 +278,10 @@ class WebKit:
             if time.monotonic() > deadline:
                 raise WebDriverError("the page saw no move of the X pointer")
             time.sleep(0.01)
-        self.pointer = spot
+        # Then off the window: WebKit sends a page a move of its own where the pointer rests in
+        # it when what lies under the pointer changes.
+        self._xdotool("mousemove", 0, 0)
+        self.pointer = (0, 0)
         return (spot[0] - seen[0], spot[1] - seen[1])
 
     def close(self):
@@ -365,21 +369,20 @@ class WebKit:
         return {}
 
     def _element(self, selector):
-        found = self.driver("POST", "/element", {"using": "css selector", "value": selector})
-        return next(iter(found.values()))
+        """The element as WebDriver refers to it: an object of its one key and the element's id."""
+        return self.driver("POST", "/element", {"using": "css selector", "value": selector})
 
     def op_click_element(self, selector):
-        self.driver("POST", f"/element/{self._element(selector)}/click", {})
+        element, = self._element(selector).values()
+        self.driver("POST", f"/element/{element}/click", {})
         return {}
 
     def op_tap_element(self, selector):
         # WebKitGTK makes a touch action of WebDriver's a mouse click: the tap a page without
         # touch handlers of its own gets.
-        element = self._element(selector)
         self.driver("POST", "/actions", {"actions": [{
             "type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"},
-            "actions": [{"type": "pointerMove", "x": 0, "y": 0,
-                         "origin": {"element-6066-11e4-a52e-4f405c1d8ac3": element}},
+            "actions": [{"type": "pointerMove", "x": 0, "y": 0, "origin": self._element(selector)},
                         {"type": "pointerDown", "button": 0},
                         {"type": "pointerUp", "button": 0}]}]})
         return {}
