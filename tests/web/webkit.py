@@ -37,12 +37,11 @@ WINDOW_X, WINDOW_Y = 300, 300
 SCREEN = (2400, 1600)
 VIEWPORT = "1400x700"
 INPUT_TIMEOUT = 30.0
-X_BUTTONS = {1: "1", 2: "2", 3: "3"}
 # WebDriver's code points for the keys that are no character, by the browser's key names.
 KEYS = {"Enter": "\ue007", "Backspace": "\ue003", "Escape": "\ue00c", "Tab": "\ue004",
         "Delete": "\ue017", "ArrowUp": "\ue013", "ArrowDown": "\ue015", "ArrowLeft": "\ue012",
         "ArrowRight": "\ue014", "Shift": "\ue008", "Control": "\ue009",
-        **{f"F{n}": chr(0xe031 + n) for n in range(1, 13)}}
+        **{f"F{n}": chr(0xe030 + n) for n in range(1, 13)}}
 INSTRUMENT_ID = "orvanta-webdriver"
 
 # Put in the page before its own scripts in every session: what WebDriver does not keep.
@@ -50,10 +49,27 @@ INSTRUMENT = r"""(() => {
   const kept = { problems: [], warnings: [], input: {} };
   Object.defineProperty(window, "orvantaWebDriver", { value: kept });
   addEventListener("error", (event) => {
-    const source = event.target && event.target !== window && (event.target.src || event.target.href);
+    const element = event.target !== window && event.target;
+    const source = element && (element.src || element.href);
     kept.problems.push(source ? `failed to load ${source}` : String(event.error || event.message));
   }, true);
   addEventListener("unhandledrejection", (event) => kept.problems.push(String(event.reason)));
+  // What the page asks for by script, which WebKit's resource timing leaves out when it fails.
+  const here = /^(file:|http:\/\/127\.0\.0\.1[:\/]|blob:|data:)/;
+  const asked = (where) => {
+    const url = new URL(String(where), location.href).href;
+    if (!here.test(url)) kept.problems.push(`fetched from elsewhere: ${url}`);
+  };
+  const fetch = window.fetch;
+  window.fetch = function (resource, ...rest) {
+    asked(resource instanceof Request ? resource.url : resource);
+    return fetch.call(this, resource, ...rest);
+  };
+  const open = XMLHttpRequest.prototype.open;
+  XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+    asked(url);
+    return open.call(this, method, url, ...rest);
+  };
   const warn = console.warn;
   console.warn = function (...args) {
     kept.warnings.push(args.map(String).join(" "));
@@ -99,6 +115,7 @@ Promise.resolve().then(() => (0, eval)(arguments[0])).then(
 def inject(html, scripts):
     """html with scripts put first in its head (after its character set, which must come
     early), each in a script element of its own."""
+    assert not any("</script" in script.lower() for script in scripts), "a script ends early"
     tags = "".join(f'<script id="{INSTRUMENT_ID}">{s}</script>' if n == 0 else
                    f"<script>{s}</script>" for n, s in enumerate(scripts))
     for pattern in (r"<meta\s+charset=[^>]*>", r"<head[^>]*>"):
@@ -213,6 +230,7 @@ class WebKit:
         self.closed = 0
         self.held = set()
         self.pointer = None
+        self.fingers = {}
         env = dict(server.env, NO_AT_BRIDGE="1", GTK_A11Y="none",
                    XDG_CONFIG_HOME=os.path.join(profile, "config"),
                    XDG_CACHE_HOME=os.path.join(profile, "cache"),
@@ -243,13 +261,7 @@ class WebKit:
             folder, page = os.path.split(url[len("file://"):])
             url = "file://" + staged_copy(folder, page, scripts, os.path.join(profile, "page"))
         self.driver("POST", "/url", {"url": url})
-        # The window's frame and the toolbar take their share: the viewport gets the size asked.
-        inner = self.driver.script("return [innerWidth, innerHeight]")
-        self.driver("POST", "/window/rect", {"width": 2 * width - inner[0],
-                                             "height": 2 * height - inner[1]})
-        got = self.driver.script("return [innerWidth, innerHeight]")
-        if got != [width, height]:
-            raise WebDriverError(f"the viewport is {got}, not the {width} x {height} asked for")
+        self.viewport = self._size_viewport(width, height)
         if not self.driver.script(f"return !!document.getElementById('{INSTRUMENT_ID}')"):
             raise WebDriverError("the page was loaded without the test's script")
         window = self.server.run("xdotool", "search", "--onlyvisible", "--name", ".").split()
@@ -261,6 +273,30 @@ class WebKit:
         self.origin = self.driver.script(
             "const r = document.getElementById('canvas').getBoundingClientRect();"
             "return [r.left, r.top];")
+
+    def _size_viewport(self, width, height):
+        """Makes the window as large as the viewport asked for and the toolbar need."""
+        deadline = time.monotonic() + INPUT_TIMEOUT
+        while True:
+            inner = self._settled_viewport(deadline)
+            if inner == [width, height]:
+                return inner
+            if time.monotonic() > deadline:
+                raise WebDriverError(f"the viewport is {inner}, not the {width} x {height} asked "
+                                     "for")
+            rect = self.driver("GET", "/window/rect")
+            self.driver("POST", "/window/rect", {"width": rect["width"] + width - inner[0],
+                                                 "height": rect["height"] + height - inner[1]})
+
+    def _settled_viewport(self, deadline):
+        # The window takes a new size in its own time: the viewport once it stays as it is.
+        last = None
+        while True:
+            inner = self.driver.script("return [innerWidth, innerHeight]")
+            if inner == last or time.monotonic() > deadline:
+                return inner
+            last = inner
+            time.sleep(0.1)
 
     def _viewport_origin(self):
         """Where the viewport's corner is on the screen: the pointer moved to the window's lower
@@ -315,17 +351,11 @@ class WebKit:
         target = self._screen(x, y)
         # The page sees a move into its viewport, or anywhere while a button is held (the window
         # keeps the pointer then); elsewhere, or where the pointer is already, nothing to await.
-        inside = (0 <= target[0] - self.viewport_origin[0] < self._inner[0] and
-                  0 <= target[1] - self.viewport_origin[1] < self._inner[1])
+        inside = (0 <= target[0] - self.viewport_origin[0] < self.viewport[0] and
+                  0 <= target[1] - self.viewport_origin[1] < self.viewport[1])
         awaited = "mousemove" if target != self.pointer and (inside or self.held) else None
         self._x_input(awaited, "mousemove", *target)
         self.pointer = target
-
-    @property
-    def _inner(self):
-        if not hasattr(self, "_viewport"):
-            self._viewport = self.driver.script("return [innerWidth, innerHeight]")
-        return self._viewport
 
     # --- the commands of driver.cjs ---
 
@@ -334,6 +364,8 @@ class WebKit:
 
     def op_key(self, key, control=False):
         value = KEYS.get(key, key)
+        if len(value) != 1:
+            raise WebDriverError(f"no WebDriver key for {key!r}")
         actions = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
         if control:
             actions = ([{"type": "keyDown", "value": KEYS["Control"]}] + actions +
@@ -347,12 +379,12 @@ class WebKit:
         return {}
 
     def op_down(self, button):
-        self._x_input("mousedown", "mousedown", X_BUTTONS[button])
+        self._x_input("mousedown", "mousedown", button)
         self.held.add(button)
         return {}
 
     def op_up(self, button):
-        self._x_input("mouseup", "mouseup", X_BUTTONS[button])
+        self._x_input("mouseup", "mouseup", button)
         self.held.discard(button)
         return {}
 
@@ -391,19 +423,18 @@ class WebKit:
         self.driver.script(TOUCH, kind, finger, x, y, self.origin)
 
     def op_touch_start(self, x, y):
-        self._fingers = getattr(self, "_fingers", {})
-        finger = len(self._fingers)
-        self._fingers[finger] = (x, y)
+        finger = len(self.fingers)
+        self.fingers[finger] = (x, y)
         self._touch("touchstart", finger, x, y)
         return {"touch": finger}
 
     def op_touch_move(self, touch, x, y):
-        self._fingers[touch] = (x, y)
+        self.fingers[touch] = (x, y)
         self._touch("touchmove", touch, x, y)
         return {}
 
     def op_touch_end(self, touch):
-        self._touch("touchend", touch, *self._fingers[touch])
+        self._touch("touchend", touch, *self.fingers[touch])
         return {}
 
     def _fetch_lines(self):
@@ -426,10 +457,14 @@ class WebKit:
         return {"lines": self.lines[since or 0:]}
 
     def op_problems(self):
-        return {"problems": self.driver.script("""
-          const elsewhere = performance.getEntries().map((e) => e.name).filter((name) =>
-            /^[a-z]+:/.test(name) && !/^(file:|http:\\/\\/127\\.0\\.0\\.1[:\\/]|blob:|data:)/.test(name));
-          return orvantaWebDriver.problems.concat(elsewhere.map((n) => `fetched from elsewhere: ${n}`));
+        # With what the browser timed the page fetching from elsewhere than 127.0.0.1 or its
+        # own folder.
+        return {"problems": self.driver.script(r"""
+          const here = /^(file:|http:\/\/127\.0\.0\.1[:\/]|blob:|data:)/;
+          const elsewhere = performance.getEntries().map((e) => e.name)
+            .filter((name) => /^[a-z]+:/.test(name) && !here.test(name))
+            .map((name) => `fetched from elsewhere: ${name}`);
+          return [...new Set(orvantaWebDriver.problems.concat(elsewhere))];
         """)}
 
     def op_warnings(self):
@@ -453,6 +488,29 @@ class WebKit:
         if "error" in answer:
             raise WebDriverError("evaluate: " + answer["error"])
         return answer
+
+    def _read_pixel(self):
+        # Reading a pixel waits until WebGL has drawn everything before it.
+        self.driver.script("""const canvas = document.getElementById("canvas");
+          const gl = canvas.getContext("webgl2") || canvas.getContext("webgl");
+          gl.readPixels(400, 300, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));""")
+
+    def op_timed_frame(self, expression):
+        self._read_pixel()
+        start = time.monotonic()
+        self.op_evaluate(expression)
+        self._read_pixel()
+        return {"seconds": time.monotonic() - start}
+
+    def op_timed_key(self, key):
+        self._read_pixel()
+        target = self.op_wait(0, 0)["frames"] + 1
+        start = time.monotonic()
+        self.op_key(key)
+        self.op_wait(target, 600)
+        written = time.monotonic()
+        self._read_pixel()
+        return {"seconds": time.monotonic() - start, "written": written - start}
 
 
 def available():
