@@ -166,9 +166,12 @@ class WebDriver:
         while time.monotonic() < deadline and self.process.poll() is None:
             try:
                 self.call("GET", "/status")
-                return True
             except (urllib.error.URLError, ConnectionError):
                 time.sleep(0.05)
+                continue
+            # Another's driver may have taken the port first, and this one given up on it.
+            time.sleep(0.2)
+            return self.process.poll() is None
         return False
 
     def call(self, method, path, body=None, timeout=600):
