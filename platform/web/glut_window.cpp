@@ -34,6 +34,10 @@ EM_JS(void, tellContextLost, (), {
 EM_JS(void, tellContextRestored, (), {
   if (Module.contextRestored) Module.contextRestored();
 });
+// Emscripten's getContext, mended for an old Safari, tests what it got against
+// WebGLRenderingContext, which WebKit with WebGL turned off does not define: the test would
+// throw where it should find no context.
+EM_JS(int, browserHasWebGL, (), { return typeof WebGLRenderingContext !== "undefined"; });
 // clang-format on
 
 bool enableMultiDraw() {
@@ -41,6 +45,9 @@ bool enableMultiDraw() {
 }
 
 bool createContext() {
+  if (browserHasWebGL() == 0) {
+    return false;
+  }
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.alpha = EM_FALSE;

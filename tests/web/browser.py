@@ -1,7 +1,8 @@
 """The one helper every browser test uses: the web build's page served from 127.0.0.1 (or opened
 from file://), in headless Chromium or, with ORVANTA_BROWSER=firefox, in Firefox in a window on a
-virtual X server of its own, driven through tests/web/driver.cjs (puppeteer-core), real input
-events, the report frame by frame from the page's console, and the canvas's pixels. It mirrors
+virtual X server of its own, driven through tests/web/driver.cjs (puppeteer-core), or, with
+ORVANTA_BROWSER=webkit, in WebKitGTK's MiniBrowser on one, driven through tests/web/webkit.py
+(WebDriver); real input events, the report frame by frame, and the canvas's pixels. It mirrors
 the desktop helper's Viewer, so one list of events plays on both."""
 
 import contextlib
@@ -16,14 +17,16 @@ import tempfile
 import threading
 import time
 import urllib.parse
+import uuid
 
 from vocabulary import CLOSING_RULE, KEY_CHARACTERS, png_image, split_frames
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 PAGE_DIR = os.environ.get("ORVANTA_PAGE_DIR", "")
-ENGINE = os.environ.get("ORVANTA_BROWSER", "chromium")  # chromium or firefox
+ENGINE = os.environ.get("ORVANTA_BROWSER", "chromium")  # chromium, firefox or webkit
 FIREFOX = ENGINE == "firefox"
+WEBKIT = ENGINE == "webkit"
 # WebDriver refuses a move outside the viewport: in Firefox the page gets room around it for the
 # drags that leave the canvas, as far out as the tests' drags go.
 FIREFOX_MARGIN = 160
@@ -44,6 +47,13 @@ def browser_key(name):
     return KEY_CHARACTERS.get(name) or NAMED.get(name) or name, [MODIFIERS[m] for m in held]
 
 
+# Scripts to put first into the pages served(), by the token in the address a browser opens
+# them with: WebKit's WebDriver has no way to run a script before a page's own.
+BEFORE_QUERY = "orvanta-before"
+_before = {}
+_served_ports = set()
+
+
 @contextlib.contextmanager
 def served(directory=None):
     """A static server of the page's folder on 127.0.0.1; yields the page's address."""
@@ -51,16 +61,49 @@ def served(directory=None):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
+    port = server.server_address[1]
+    _served_ports.add(port)
     try:
-        yield f"http://127.0.0.1:{server.server_address[1]}/index.html"
+        yield f"http://127.0.0.1:{port}/index.html"
     finally:
+        _served_ports.discard(port)
         server.shutdown()
         server.server_close()
+
+
+@contextlib.contextmanager
+def served_with(url, scripts):
+    """url, a page of served(), as an address whose HTML gets scripts first in its head."""
+    parts = urllib.parse.urlsplit(url)
+    if parts.hostname != "127.0.0.1" or parts.port not in _served_ports:
+        raise AssertionError(f"scripts go before the page's own only in pages of served(), "
+                             f"not {url}")
+    token = uuid.uuid4().hex
+    _before[token] = scripts
+    try:
+        yield urllib.parse.urlunsplit(parts._replace(query=f"{BEFORE_QUERY}={token}"))
+    finally:
+        del _before[token]
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+    def do_GET(self):
+        path, _, query = self.path.partition("?")
+        token = urllib.parse.parse_qs(query).get(BEFORE_QUERY, [""])[0]
+        if token not in _before or not path.endswith(".html"):
+            return super().do_GET()
+        import webkit
+        with open(self.translate_path(path), encoding="utf-8") as page_file:
+            body = webkit.inject(page_file.read(), _before[token]).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+        return None
 
 
 class Browser:
@@ -71,6 +114,7 @@ class Browser:
 
     def __init__(self, url, no_webgl=False, viewport=None, mobile=False, before=None):
         self._lines = []  # the report so far, fetched from the driver as it grows
+        self._webkit = None
         # Whatever fails from here on, the driver, the browser's profile and its X server do not
         # outlive it.
         self._stack = contextlib.ExitStack()
@@ -84,6 +128,10 @@ class Browser:
         profile = self._stack.enter_context(tempfile.TemporaryDirectory(prefix="orvanta-browser-"))
         env = dict(os.environ, ORVANTA_BROWSER_PROFILE=profile, ORVANTA_CLOSING_RULE=CLOSING_RULE)
         flags = ["--no-webgl"] if no_webgl else []
+        if WEBKIT:
+            # Touch always works there (made in the page); there is no phone to emulate.
+            self._start_webkit(url, profile, no_webgl, viewport, before)
+            return
         if FIREFOX:
             firefox = os.environ.get("ORVANTA_FIREFOX") or shutil.which("firefox-esr")
             if not firefox:
@@ -117,6 +165,20 @@ class Browser:
         ready = self._answer()
         assert ready.get("ready"), ready
 
+    def _start_webkit(self, url, profile, no_webgl, viewport, before):
+        import webkit
+        from xsession import XServer
+        missing = webkit.available()
+        if missing:
+            raise AssertionError(missing)
+        server = self._stack.enter_context(XServer(*webkit.SCREEN))
+        scripts = [webkit.INSTRUMENT] + ([before] if before else [])
+        if not url.startswith("file://"):
+            url = self._stack.enter_context(served_with(url, scripts))
+        self._webkit = webkit.WebKit(url, server, profile, CLOSING_RULE, scripts, no_webgl,
+                                     viewport)
+        self._stack.callback(self._webkit.close)
+
     def _answer(self):
         line = self.process.stdout.readline()
         if not line:
@@ -127,6 +189,8 @@ class Browser:
         return answer
 
     def send(self, op, **fields):
+        if self._webkit:
+            return self._webkit.send(op, fields)
         self.process.stdin.write(json.dumps(dict(fields, op=op)) + "\n")
         self.process.stdin.flush()
         return self._answer()

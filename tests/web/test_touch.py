@@ -7,7 +7,7 @@ import os
 import re
 import unittest
 
-from browser import page
+from browser import WEBKIT, page
 from test_parity import linux_report
 
 PHONE = "390x844"
@@ -212,6 +212,9 @@ class Touch(unittest.TestCase):
                 for x, y in ((100, 100), (150, 120), (200, 140))]
         self.assertEqual(web, linux_report([("drag", 1, drag)]))
 
+    @unittest.skipIf(WEBKIT, "WebKitGTK takes touches from a touch screen only, which Xvfb has "
+                     "none of: its touches are made in the page, and for those a browser never "
+                     "scrolls, zooms or makes mouse events, whatever the page does")
     def test_touches_leave_the_page_where_it_is(self):
         with page(viewport=PHONE, mobile=True) as browser:
             browser.settle(1)
