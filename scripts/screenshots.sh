@@ -20,7 +20,7 @@ for order in primary alternate; do
     fi
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" --target orvanta -j "$(nproc)" >/dev/null
-    ORVANTA_LAUNCHER=$launcher PYTHONPATH=tests/support python3 tests/e2e/xsession.py view --first-frame-only \
+    ORVANTA_LAUNCHER=$launcher PYTHONPATH=tests/support python3 tests/support/xsession.py view --first-frame-only \
       --picture "$picture" "build/$preset/src/shell/orvanta" >/dev/null
   done
 done
@@ -29,7 +29,7 @@ cmake --preset web >/dev/null
 cmake --build --preset web --target orvanta -j "$(nproc)" >/dev/null
 scripts/ensure-puppeteer.sh build/web/node >/dev/null
 for picture in page phone; do
-  ORVANTA_NODE_MODULES=$root/build/web/node/node_modules PYTHONPATH=tests/support:tests/e2e \
-    python3 tests/web/browser.py $picture-picture build/web/page docs/images/$(
+  ORVANTA_NODE_MODULES=$root/build/web/node/node_modules PYTHONPATH=tests/support \
+    python3 tests/support/browser.py $picture-picture build/web/page docs/images/$(
       [ $picture = page ] && echo web-page || echo phone).png
 done

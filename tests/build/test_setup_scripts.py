@@ -119,7 +119,7 @@ class RunScript(unittest.TestCase):
         self.assertEqual(len(installs), 1, calls)
         self.assertIn(" xvfb", installs[0])
         self.assertEqual(sorted(installs[0].split()[4:]), sorted(package_groups()["display"]))
-        self.assertTrue(calls[-1].startswith("python3 tests/e2e/xsession.py view"), calls)
+        self.assertTrue(calls[-1].startswith("python3 tests/support/xsession.py view"), calls)
         self.assertTrue(calls[-1].endswith(" build/release/src/shell/orvanta --scale"), calls)
 
     def test_with_a_display_it_installs_nothing_more_and_starts_the_viewer_there(self):

@@ -1,6 +1,6 @@
 """The one helper every browser test uses: the web build's page served from 127.0.0.1 (or opened
 from file://), in headless Chromium or, with ORVANTA_BROWSER=firefox, in Firefox in a window on a
-virtual X server of its own, driven through tests/web/driver.cjs (puppeteer-core), real input
+virtual X server of its own, driven through tests/support/driver.cjs (puppeteer-core), real input
 events, the report frame by frame from the page's console, and the canvas's pixels. It mirrors
 the desktop helper's Viewer, so one list of events plays on both."""
 
