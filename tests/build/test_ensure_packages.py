@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from stand_ins import calls_made, script_folder
+from stand_ins import PACKAGE_TOOLS, calls_made, script_folder
 
 PACKAGES = """\
 [viewer] build and run the viewer
@@ -18,18 +18,6 @@ cmake
 g++-aarch64-linux-gnu
 freeglut3-dev:arm64
 """
-# Each stand-in writes its command line to the calls file; dpkg-query prints the installed list.
-STAND_INS = {
-    "dpkg": """\
-        echo "dpkg $*" >>"$CALLS"
-        case "$1" in
-          --print-architecture) echo amd64 ;;
-          --print-foreign-architectures) printf '%s\\n' $FOREIGN ;;
-        esac""",
-    "dpkg-query": 'printf "%b" "$INSTALLED"',
-    "apt-get": 'echo "apt-get $*" >>"$CALLS"',
-    "sudo": 'exec "$@"',
-}
 
 
 class EnsurePackages(unittest.TestCase):
@@ -37,7 +25,7 @@ class EnsurePackages(unittest.TestCase):
         """Runs the script for purpose with the given dpkg-query lines (status name architecture
         provides); returns the calls it made of dpkg and apt-get, but for dpkg's queries."""
         with tempfile.TemporaryDirectory() as folder:
-            scripts, env = script_folder(folder, ["ensure-packages.sh", "steps.sh"], STAND_INS)
+            scripts, env = script_folder(folder, ["ensure-packages.sh", "steps.sh"], PACKAGE_TOOLS)
             with open(os.path.join(scripts, "packages.txt"), "w") as f:
                 f.write(PACKAGES)
             env.update(FOREIGN=foreign, INSTALLED="".join(line + "\\n" for line in installed))

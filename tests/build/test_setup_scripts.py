@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
-from stand_ins import calls_made, script_folder
+from stand_ins import PACKAGE_TOOLS, calls_made, script_folder
 
 SCRIPTS = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts")
 
@@ -55,19 +55,10 @@ class RunStep(unittest.TestCase):
             self.assertEqual(f.read(), "before\nconfigured\nbuilt\ntested\n")
 
 
-# Stand-ins for run.sh: each writes its command line to the calls file. dpkg-query lists the
-# installed packages; cmake "builds" a viewer that says it ran, in the folder of the preset it
-# builds (cmake --build --preset NAME ...), and python3 stands in for the virtual X server's
-# helper.
-STAND_INS = {
-    "dpkg": """\
-        case "$1" in
-          --print-architecture) echo amd64 ;;
-          --print-foreign-architectures) ;;
-        esac""",
-    "dpkg-query": 'printf "%b" "$INSTALLED"',
-    "apt-get": 'echo "apt-get $*" >>"$CALLS"',
-    "sudo": 'exec "$@"',
+# Stand-ins for run.sh: the package tools, and cmake, which "builds" a viewer that says it ran in
+# the folder of the preset it builds (cmake --build --preset NAME ...), and python3 for the
+# virtual X server's helper; each writes its command line to the calls file.
+STAND_INS = dict(PACKAGE_TOOLS, **{
     "cmake": """\
         echo "cmake $*" >>"$CALLS"
         if [ "$1" = --build ]; then
@@ -76,7 +67,7 @@ STAND_INS = {
           chmod +x "build/$3/src/shell/orvanta"
         fi""",
     "python3": 'echo "python3 $*" >>"$CALLS"',
-}
+})
 
 
 def package_groups():

@@ -7,6 +7,20 @@ import shutil
 import textwrap
 
 SCRIPTS = os.path.join(os.environ.get("ORVANTA_SOURCE_DIR", ""), "scripts")
+# The package tools as ensure-packages.sh meets them: dpkg writes its command line to the calls
+# file and answers amd64 and $FOREIGN's architectures, dpkg-query prints $INSTALLED (lines of
+# status, name, architecture and provides), apt-get writes its command line, sudo runs it.
+PACKAGE_TOOLS = {
+    "dpkg": """\
+        echo "dpkg $*" >>"$CALLS"
+        case "$1" in
+          --print-architecture) echo amd64 ;;
+          --print-foreign-architectures) printf '%s\\n' $FOREIGN ;;
+        esac""",
+    "dpkg-query": 'printf "%b" "$INSTALLED"',
+    "apt-get": 'echo "apt-get $*" >>"$CALLS"',
+    "sudo": 'exec "$@"',
+}
 
 
 def script_folder(folder, scripts, stand_ins):
