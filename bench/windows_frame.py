@@ -12,7 +12,6 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 import xsession  # noqa: E402
 from finest import step_to_finest  # noqa: E402
 

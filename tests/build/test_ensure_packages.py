@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from stand_ins import DPKG_QUERY, calls_made, dpkg_database, script_folder
+from stand_ins import PACKAGE_TOOLS, calls_made, dpkg_database, script_folder
 
 PACKAGES = """\
 [viewer] build and run the viewer
@@ -18,29 +18,6 @@ cmake
 g++-aarch64-linux-gnu
 freeglut3-dev:arm64
 """
-# Each stand-in writes its command line to the calls file; dpkg-query lists dpkg's database. The
-# user is $USER_ID; what changes the system refuses to run but as root (through sudo), and apt-get
-# refuses to install where it could stop to ask.
-AS_ROOT = """\
-    [ "$(id -u)" -eq 0 ] || [ -n "${BY_SUDO:-}" ] || { echo "$0: not root" >&2; exit 100; }
-    """
-STAND_INS = {
-    "dpkg": """\
-    case "$1" in
-      --print-architecture) echo amd64; exit ;;
-      --print-foreign-architectures) printf '%s\\n' $FOREIGN; exit ;;
-    esac
-    """ + AS_ROOT + """\
-    echo "dpkg $*" >>"$CALLS"
-    """,
-    "dpkg-query": DPKG_QUERY,
-    "apt-get": AS_ROOT + """\
-    [ "$1" != install ] || [ "${DEBIAN_FRONTEND:-}" = noninteractive ] || exit 101
-    echo "apt-get $*" >>"$CALLS"
-    """,
-    "sudo": 'BY_SUDO=1 exec "$@"',
-    "id": '[ "$1" = -u ] && echo "$USER_ID"',
-}
 
 
 INSTALLED = "install ok installed"
@@ -52,7 +29,7 @@ class EnsurePackages(unittest.TestCase):
         architecture[, provides]); returns the calls it made of dpkg and apt-get, but for dpkg's
         queries, and sets self.stderr."""
         with tempfile.TemporaryDirectory() as folder:
-            scripts, env = script_folder(folder, ["ensure-packages.sh", "steps.sh"], STAND_INS)
+            scripts, env = script_folder(folder, ["ensure-packages.sh", "steps.sh"], PACKAGE_TOOLS)
             with open(os.path.join(scripts, "packages.txt"), "w") as f:
                 f.write(PACKAGES)
             env.update(FOREIGN=foreign, DPKG_DATABASE=dpkg_database(packages),

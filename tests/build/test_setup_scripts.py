@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import unittest
 
-from stand_ins import DPKG_QUERY, calls_made, dpkg_database, script_folder
+from stand_ins import PACKAGE_TOOLS, calls_made, dpkg_database, script_folder
 
 SCRIPTS = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts")
 
@@ -97,19 +97,10 @@ class RunStep(unittest.TestCase):
                     self.assertRegex(line, r"^   \d+ s: ")
                     self.assertLessEqual(abs(int(line.split()[0]) - seconds), 2, line)
 
-
-# Stand-ins for run.sh: each writes its command line to the calls file. dpkg-query lists dpkg's
-# database; cmake "builds" a viewer in each of $VIEWER_FOLDERS that says which ran, and python3 stands in for the
-# virtual X server's helper.
-STAND_INS = {
-    "dpkg": """\
-        case "$1" in
-          --print-architecture) echo amd64 ;;
-          --print-foreign-architectures) ;;
-        esac""",
-    "dpkg-query": DPKG_QUERY,
-    "apt-get": 'echo "apt-get $*" >>"$CALLS"',
-    "sudo": 'exec "$@"',
+# Stand-ins for run.sh: the package tools, and cmake, which "builds" a viewer in each of
+# $VIEWER_FOLDERS that says which ran, and python3 for the virtual X server's helper; each writes
+# its command line to the calls file.
+STAND_INS = dict(PACKAGE_TOOLS, **{
     "cmake": """\
         echo "cmake $*" >>"$CALLS"
         if [ "$1" = --build ]; then
@@ -120,7 +111,7 @@ STAND_INS = {
           done
         fi""",
     "python3": 'echo "python3 $*" >>"$CALLS"',
-}
+})
 
 
 def package_groups():
@@ -165,7 +156,7 @@ class RunScript(unittest.TestCase):
         self.assertEqual(len(installs), 1, calls)
         self.assertIn(" xvfb", installs[0])
         self.assertEqual(sorted(installs[0].split()[4:]), sorted(package_groups()["display"]))
-        self.assertTrue(calls[-1].startswith("python3 tests/e2e/xsession.py view"), calls)
+        self.assertTrue(calls[-1].startswith("python3 tests/support/xsession.py view"), calls)
         self.assertTrue(
             calls[-1].endswith(f" {preset_folder('release')}/src/shell/orvanta --scale"), calls)
 

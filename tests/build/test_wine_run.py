@@ -5,47 +5,39 @@ passed on at once."""
 import os
 import subprocess
 import tempfile
-import textwrap
 import unittest
 
-LAUNCHER = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts", "wine-run.sh")
-# The stand-in wine fails its first FAILURES starts with MESSAGE on stderr and status 1, then
-# runs the "program": it prints its arguments.
-WINE = """\
-    #!/bin/sh
-    echo start >>"$STARTS"
-    if [ "$(wc -l <"$STARTS")" -le "$FAILURES" ]; then
-      echo "$MESSAGE" >&2
-      exit 1
-    fi
-    echo "ran $*"
-    """
+from stand_ins import calls_made, script_folder
+
+# The stand-in wine writes each start to the calls file and fails its first FAILURES starts with
+# MESSAGE on stderr and status 1, then runs the "program": it prints its arguments.
+STAND_INS = {
+    "wine": """\
+        echo "wine $*" >>"$CALLS"
+        if [ "$(wc -l <"$CALLS")" -le "$FAILURES" ]; then
+          echo "$MESSAGE" >&2
+          exit 1
+        fi
+        echo "ran $*"
+        """,
+    "wineboot": "",
+    "wineserver": "",
+}
 
 
 class WineRun(unittest.TestCase):
     def launch(self, failures, message):
         """Runs the launcher once; returns its result and how many times it started wine."""
         with tempfile.TemporaryDirectory() as folder:
-            bin_dir = os.path.join(folder, "bin")
+            scripts, env = script_folder(folder, ["wine-run.sh"], STAND_INS)
             prefix = os.path.join(folder, "prefix")
-            os.makedirs(bin_dir)
             os.makedirs(prefix)
             open(os.path.join(prefix, ".orvanta-ready"), "w").close()
-            for name, body in (("wine", WINE), ("wineboot", "#!/bin/sh\n"),
-                               ("wineserver", "#!/bin/sh\n")):
-                path = os.path.join(bin_dir, name)
-                with open(path, "w") as f:
-                    f.write(textwrap.dedent(body))
-                os.chmod(path, 0o755)
-            starts = os.path.join(folder, "starts")
-            open(starts, "w").close()
-            env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"],
-                       ORVANTA_WINEPREFIX=prefix, STARTS=starts, FAILURES=str(failures),
-                       MESSAGE=message)
-            result = subprocess.run(["bash", LAUNCHER, "program.exe", "--version"], env=env,
-                                    capture_output=True, text=True, timeout=60, check=False)
-            with open(starts) as f:
-                return result, len(f.readlines())
+            env.update(ORVANTA_WINEPREFIX=prefix, FAILURES=str(failures), MESSAGE=message)
+            result = subprocess.run(["bash", os.path.join(scripts, "wine-run.sh"), "program.exe",
+                                     "--version"], env=env, capture_output=True, text=True,
+                                    timeout=60, check=False)
+            return result, len(calls_made(folder))
 
     def test_a_start_that_meets_the_server_going_is_tried_again(self):
         for message in ("wine client error:0: recvmsg: Connection reset by peer",
@@ -68,34 +60,26 @@ class Prefix(unittest.TestCase):
     # which of Wine's own downloads it was told to leave alone.
     STAND_INS = {
         "wineboot": """\
-            #!/bin/sh
             echo boot >>"$BOOTS"
             if [ -n "$BOOT_FAILS" ]; then echo "wineboot: no display driver" >&2; exit 1; fi
             mkdir -p "$WINEPREFIX"
             """,
-        "wineserver": "#!/bin/sh\n",
-        "wine": '#!/bin/sh\necho "ran $* in $WINEPREFIX, $WINEARCH, overrides $WINEDLLOVERRIDES"\n',
+        "wineserver": "",
+        "wine": 'echo "ran $* in $WINEPREFIX, $WINEARCH, overrides $WINEDLLOVERRIDES"',
     }
 
     def test_the_build_folders_prefix_is_made_once_and_a_failure_to_make_it_said(self):
         with tempfile.TemporaryDirectory() as folder:
-            bin_dir = os.path.join(folder, "bin")
+            scripts, env = script_folder(folder, ["wine-run.sh"], self.STAND_INS)
             program = os.path.join(folder, "build", "src", "shell", "orvanta.exe")
-            os.makedirs(bin_dir)
             os.makedirs(os.path.dirname(program))
             open(os.path.join(folder, "build", "CMakeCache.txt"), "w").close()
-            for name, body in self.STAND_INS.items():
-                path = os.path.join(bin_dir, name)
-                with open(path, "w") as f:
-                    f.write(textwrap.dedent(body))
-                os.chmod(path, 0o755)
             boots = os.path.join(folder, "boots")
-            env = {name: value for name, value in os.environ.items()
-                   if name != "ORVANTA_WINEPREFIX"}
-            env.update(PATH=bin_dir + os.pathsep + os.environ["PATH"], BOOTS=boots, BOOT_FAILS="")
+            env.pop("ORVANTA_WINEPREFIX", None)
+            env.update(BOOTS=boots, BOOT_FAILS="")
 
             def launch(**extra):
-                return subprocess.run(["bash", LAUNCHER, program, "--version"], timeout=60,
+                return subprocess.run(["bash", os.path.join(scripts, "wine-run.sh"), program, "--version"], timeout=60,
                                       env=dict(env, **extra), capture_output=True, text=True)
 
             failed = launch(BOOT_FAILS="1")

@@ -37,3 +37,9 @@ def play(target, events, frames, at_once=False, timeout=60.0):
             raise ValueError(f"no such event: {event!r}")
         target.wait_frames(frames, timeout=timeout)
     return frames
+
+
+def play_all(target, events):
+    """Every frame since start-up, the events played one at a time."""
+    target.settle(1)
+    return target.settle(play(target, events, 1, timeout=120))

@@ -7,6 +7,14 @@ import shutil
 import textwrap
 
 SCRIPTS = os.path.join(os.environ.get("ORVANTA_SOURCE_DIR", ""), "scripts")
+# The package tools as ensure-packages.sh meets them, each writing its command line to the calls
+# file: dpkg answers amd64 and $FOREIGN's architectures, dpkg-query (DPKG_QUERY below) lists
+# $DPKG_DATABASE, apt-get refuses to install where it could stop to ask, sudo runs its command as
+# root and id says the user is $USER_ID (root unless told). What changes the system refuses to run
+# but as root.
+AS_ROOT = """\
+    [ "$(id -u)" -eq 0 ] || [ -n "${BY_SUDO:-}" ] || { echo "$0: not root" >&2; exit 100; }
+    """
 
 
 def script_folder(folder, scripts, stand_ins):
@@ -71,3 +79,22 @@ DPKG_QUERY = r"""
 def dpkg_database(rows):
     """$DPKG_DATABASE for DPKG_QUERY: each row (state, package, architecture[, provides])."""
     return "\n".join(" ".join(row) for row in rows)
+
+
+PACKAGE_TOOLS = {
+    "dpkg": """\
+    case "$1" in
+      --print-architecture) echo amd64; exit ;;
+      --print-foreign-architectures) printf '%s\\n' $FOREIGN; exit ;;
+    esac
+    """ + AS_ROOT + """\
+    echo "dpkg $*" >>"$CALLS"
+    """,
+    "dpkg-query": DPKG_QUERY,
+    "apt-get": AS_ROOT + """\
+    [ "$1" != install ] || [ "${DEBIAN_FRONTEND:-}" = noninteractive ] || exit 101
+    echo "apt-get $*" >>"$CALLS"
+    """,
+    "sudo": 'BY_SUDO=1 exec "$@"',
+    "id": '[ "$1" = -u ] && echo "${USER_ID:-0}"',
+}

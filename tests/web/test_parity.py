@@ -4,33 +4,15 @@ a seeded random session. Every event makes the same frames in both, one per key 
 motion with a button held."""
 
 import os
-import random
-import time
 import unittest
 
 from browser import page
-from player import frames_of, play
+from linux_build import linux_report
+from player import frames_of, play_all
+from random_session import seeded_session
 from report_model import BOUND_KEYS
-from test_soak import Session
-from xsession import viewer
 
-NATIVE = os.environ.get("ORVANTA_NATIVE_BINARY", "")
 SOAK_EVENTS = int(os.environ.get("ORVANTA_WEB_SOAK_EVENTS", "300"))
-
-
-def play_all(target, events):
-    """Every frame since start-up, the events played one at a time."""
-    target.settle(1)
-    return target.settle(play(target, events, 1, timeout=120))
-
-
-def linux_report(events):
-    """Every frame the Linux build of the same order writes for the events."""
-    if not os.path.exists(NATIVE):
-        raise AssertionError(f"no Linux build at {NATIVE!r} to compare with: build the release "
-                             "or alternate preset first (scripts/test.sh does)")
-    with viewer(binary=NATIVE) as running:
-        return play_all(running, events)
 
 
 class Parity(unittest.TestCase):
@@ -81,9 +63,7 @@ class Parity(unittest.TestCase):
                                  [("key", key) for key in ends])
 
     def test_seeded_random_session(self):
-        seed = int(os.environ.get("ORVANTA_SOAK_SEED", str(time.time_ns() % 1_000_000_007)))
-        print(f"\nweb soak seed {seed} (replay with ORVANTA_SOAK_SEED={seed})", flush=True)
-        session = Session(random.Random(seed))
+        session, _ = seeded_session("web soak")
         events, made = [], 0
         while made < SOAK_EVENTS:
             batch, _ = session.batch(40)

@@ -8,7 +8,7 @@ import re
 import unittest
 
 from browser import WEBKIT, page
-from test_parity import linux_report
+from linux_build import linux_report
 
 PHONE = "390x844"
 

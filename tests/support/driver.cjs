@@ -20,7 +20,7 @@ const puppeteer = createRequire(path.join(modules, "index.js"))("puppeteer-core"
 
 // The line that ends every frame, as the tests' vocabulary says it.
 const CLOSING_RULE = process.env.ORVANTA_CLOSING_RULE;
-if (!CLOSING_RULE) throw new Error("ORVANTA_CLOSING_RULE is not set (tests/web/browser.py sets it)");
+if (!CLOSING_RULE) throw new Error("ORVANTA_CLOSING_RULE is not set (tests/support/browser.py sets it)");
 const BUTTONS = { 1: "left", 2: "middle", 3: "right" };
 
 function option(flags, name, fallback) {

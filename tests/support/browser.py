@@ -1,7 +1,7 @@
 """The one helper every browser test uses: the web build's page served from 127.0.0.1 (or opened
 from file://), in headless Chromium or, with ORVANTA_BROWSER=firefox, in Firefox in a window on a
-virtual X server of its own, driven through tests/web/driver.cjs (puppeteer-core), or, with
-ORVANTA_BROWSER=webkit, in WebKitGTK's MiniBrowser on one, driven through tests/web/webkit.py
+virtual X server of its own, driven through tests/support/driver.cjs (puppeteer-core), or, with
+ORVANTA_BROWSER=webkit, in WebKitGTK's MiniBrowser on one, driven through tests/support/webkit.py
 (WebDriver); real input events, the report frame by frame, and the canvas's pixels. It mirrors
 the desktop helper's Viewer, so one list of events plays on both."""
 
