@@ -19,7 +19,7 @@ and deleteBuffer), shown for the web build at the finest step, and the peak resi
 the browser's largest process (Chromium's GPU process, Firefox's parent, where WebGL runs).
 
 usage: web_frame.py [--browser chromium|firefox] [--against PAGE_DIR] [--webgl1]
-                    [--sides SIDE,...] LINUX_BINARY PAGE_DIR [ROUNDS]
+                    [--sides SIDE,...] [--no-vertex-check] LINUX_BINARY PAGE_DIR [ROUNDS]
 
 --browser firefox times Firefox (in a window on a virtual X server of its own, as the browser
 tests run it; ORVANTA_BROWSER=firefox does the same); --against adds another build of the page
@@ -46,6 +46,8 @@ def options():
     parser.add_argument("--against", help="another build's page folder, timed alongside")
     parser.add_argument("--webgl1", action="store_true", help="WebGL 2 refused to the web sides")
     parser.add_argument("--sides", default="web,against,re-sent,once,linux")
+    parser.add_argument("--no-vertex-check", action="store_true",
+                        help="skip holding the web build's vertices to the floor's")
     parser.add_argument("linux")
     parser.add_argument("page_dir")
     parser.add_argument("rounds", nargs="?", type=int, default=3)
@@ -60,6 +62,7 @@ if __name__ == "__main__":
 import browser  # noqa: E402
 import xsession  # noqa: E402
 from finest import step_to_finest  # noqa: E402
+from vocabulary import BANNER  # noqa: E402
 from webgl_probes import COUNT_BUFFER_BYTES, REFUSE_WEBGL2  # noqa: E402
 
 FRAMES = 2  # timed frames of each side in each round
@@ -73,9 +76,9 @@ def linux_frames(binary):
             count = running.frame_count()
             started = time.monotonic()
             running.key("z", "z")  # bound to nothing: the same frame, twice
-            banners = running.lines.count(xsession.BANNER)
+            banners = running.lines.count(BANNER)
             running.wait_frames(count + 1, timeout=300)
-            while running.lines.count(xsession.BANNER) < banners + 1:
+            while running.lines.count(BANNER) < banners + 1:
                 time.sleep(0.001)
             seconds.append(time.monotonic() - started)
             running.wait_frames(count + 2, timeout=300)
@@ -85,7 +88,7 @@ def linux_frames(binary):
 def peak_resident(pid):
     """The most resident memory, in bytes, any process under pid has had (VmHWM)."""
     children = {}
-    for entry in os.listdir("/proc"):
+    for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{entry}/stat") as f:
                 parent = int(f.read().rsplit(")", 1)[1].split()[1])
@@ -223,9 +226,10 @@ def main():
                  "floor, re-sent": lambda: floor_frames(floor + "?mode=resend"),
                  "floor, filled once": lambda: floor_frames(floor + "?mode=once"),
                  "linux": lambda: linux_frames(linux)}
-        differ, total = floats_that_differ(url, floor + "?mode=once", before)
-        print(f"floor's vertices: {differ} of {total} floats differ from the web build's",
-              flush=True)
+        if not OPTIONS.no_vertex_check:
+            differ, total = floats_that_differ(url, floor + "?mode=once", before)
+            print(f"floor's vertices: {differ} of {total} floats differ from the web build's",
+                  flush=True)
         for _ in range(rounds):
             for name in names:
                 loads[name].append(os.getloadavg()[0])
