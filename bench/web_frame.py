@@ -14,10 +14,22 @@ taking turns, each web side in a fresh Chromium:
   swap.
 
 Drift in the machine's speed falls on every side; the load average before each side is shown.
+Each browser side counts the bytes of the WebGL buffers its page holds (by wrapping bufferData
+and deleteBuffer), shown for the web build at the finest step, and the peak resident memory of
+the browser's largest process (Chromium's GPU process, Firefox's parent, where WebGL runs).
 
-usage: web_frame.py LINUX_BINARY PAGE_DIR [ROUNDS]
+usage: web_frame.py [--browser chromium|firefox] [--against PAGE_DIR] [--webgl1]
+                    [--sides SIDE,...] [--no-vertex-check] LINUX_BINARY PAGE_DIR [ROUNDS]
+
+--browser firefox times Firefox (in a window on a virtual X server of its own, as the browser
+tests run it; ORVANTA_BROWSER=firefox does the same); --against adds another build of the page
+(another commit's layer) as a side of its own, "web, against"; --webgl1 refuses WebGL 2 to the
+web sides, so the layer takes its WebGL 1 path (the floors stay WebGL 2); --sides picks sides by
+their names' first words (web, against, re-sent, once, linux).
 """
 
+import argparse
+import contextlib
 import os
 import statistics
 import sys
@@ -25,9 +37,32 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+
+
+def options():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--browser", choices=("chromium", "firefox"))
+    parser.add_argument("--against", help="another build's page folder, timed alongside")
+    parser.add_argument("--webgl1", action="store_true", help="WebGL 2 refused to the web sides")
+    parser.add_argument("--sides", default="web,against,re-sent,once,linux")
+    parser.add_argument("--no-vertex-check", action="store_true",
+                        help="skip holding the web build's vertices to the floor's")
+    parser.add_argument("linux")
+    parser.add_argument("page_dir")
+    parser.add_argument("rounds", nargs="?", type=int, default=3)
+    return parser.parse_args()
+
+
+if __name__ == "__main__":
+    OPTIONS = options()
+    if OPTIONS.browser:
+        os.environ["ORVANTA_BROWSER"] = OPTIONS.browser  # read by browser.py as it loads
+
 import browser  # noqa: E402
 import xsession  # noqa: E402
 from finest import step_to_finest  # noqa: E402
+from vocabulary import BANNER  # noqa: E402
+from webgl_probes import COUNT_BUFFER_BYTES, REFUSE_WEBGL2  # noqa: E402
 
 FRAMES = 2  # timed frames of each side in each round
 
@@ -40,41 +75,71 @@ def linux_frames(binary):
             count = running.frame_count()
             started = time.monotonic()
             running.key("z", "z")  # bound to nothing: the same frame, twice
-            banners = running.lines.count(xsession.BANNER)
+            banners = running.lines.count(BANNER)
             running.wait_frames(count + 1, timeout=300)
-            while running.lines.count(xsession.BANNER) < banners + 1:
+            while running.lines.count(BANNER) < banners + 1:
                 time.sleep(0.001)
             seconds.append(time.monotonic() - started)
             running.wait_frames(count + 2, timeout=300)
         return seconds
 
 
-def web_frames(url, written):
-    with browser.Browser(url) as page:
+def peak_resident(pid):
+    """The most resident memory, in bytes, any process under pid has had (VmHWM)."""
+    children = {}
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    peak, pending = 0, [pid]
+    while pending:
+        process = pending.pop()
+        pending += children.get(process, [])
+        try:
+            with open(f"/proc/{process}/status") as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        peak = max(peak, int(line.split()[1]) * 1024)
+        except OSError:
+            pass
+    return peak
+
+
+def web_frames(url, written, memory, before=""):
+    with browser.Browser(url, before=before + COUNT_BUFFER_BYTES) as page:
         step_to_finest(page)
         seconds = []
         for _ in range(FRAMES):
             timed = page.send("timed_key", key="z")
             seconds.append(timed["seconds"])
             written.append(timed["written"])
+        memory.append(dict(page.evaluate("bufferBytes"), resident=peak_resident(page.process.pid)))
         return seconds
 
 
-# Wraps the page's WebGL 2 uploads so that each of 1 MB or more is kept, as the 32-bit words of
-# the floats it hands over (Emscripten passes the heap with an offset and a length in bytes).
+# Wraps the page's uploads so that each of 1 MB or more is kept, as the 32-bit words of the
+# floats it hands over (Emscripten passes WebGL 2 the heap with an offset and a length in bytes,
+# WebGL 1 a view of it).
 CAPTURE = """(() => {
   window.uploads = [];
-  const proto = WebGL2RenderingContext.prototype;
-  for (const name of ["bufferData", "bufferSubData"]) {
-    const original = proto[name];
-    proto[name] = function (...args) {
-      const source = name === "bufferData" ? args[1] : args[2];
-      if (source && source.buffer && args[4] >= 1 << 20) {
-        const start = source.byteOffset + args[3];
-        uploads.push(new Uint32Array(source.buffer.slice(start, start + args[4])));
-      }
-      return original.apply(this, args);
-    };
+  for (const context of [WebGLRenderingContext, WebGL2RenderingContext]) {
+    for (const name of ["bufferData", "bufferSubData"]) {
+      const original = context.prototype[name];
+      context.prototype[name] = function (...args) {
+        const source = name === "bufferData" ? args[1] : args[2];
+        if (source && source.buffer) {
+          const start = source.byteOffset + (args[3] || 0);
+          const length = args[4] || source.byteLength - (args[3] || 0);
+          if (length >= 1 << 20) {
+            uploads.push(new Uint32Array(source.buffer.slice(start, start + length)));
+          }
+        }
+        return original.apply(this, args);
+      };
+    }
   }
 })()"""
 
@@ -92,10 +157,10 @@ HASHES = """(words => {
 })""" % (STRIP, STRIP)
 
 
-def floats_that_differ(url, floor):
+def floats_that_differ(url, floor, before=""):
     """Of the floats of the finest-step frame's batches, how many the floor's differ in, and how
     many there are: the web build's uploads held to the floor's, batch by batch, strip by strip."""
-    with browser.Browser(url) as page, browser.Browser(floor) as other:
+    with browser.Browser(url, before=before or None) as page, browser.Browser(floor) as other:
         page.evaluate(CAPTURE)
         step_to_finest(page)
         last = page.evaluate("uploads.length")
@@ -118,7 +183,7 @@ def floats_that_differ(url, floor):
 
 
 def floor_frames(url):
-    with browser.Browser(url) as page:
+    with browser.Browser(url, before=COUNT_BUFFER_BYTES) as page:  # wrapped as the web side is
         page.evaluate("floor.frame()")  # the first frame, as the web side's last step draws one
         return [page.send("timed_frame", expression="floor.frame()")["seconds"]
                 for _ in range(FRAMES)]
@@ -129,23 +194,41 @@ def summary(values):
             f"{max(values):.3f} over {len(values)}")
 
 
-if __name__ == "__main__":
-    linux, page_dir = sys.argv[1:3]
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+def megabytes(values):
+    return ", ".join(f"{value / 1e6:.1f}" for value in values)
+
+
+def main():
+    linux, page_dir, rounds = OPTIONS.linux, OPTIONS.page_dir, OPTIONS.rounds
     os.environ.setdefault("ORVANTA_NODE_MODULES",
                           os.path.join(HERE, "..", "build", "web", "node", "node_modules"))
-    names = ["web", "floor, re-sent", "floor, filled once", "linux"]
+    before = REFUSE_WEBGL2 if OPTIONS.webgl1 else ""
+    short = {"web": "web", "web, against": "against", "floor, re-sent": "re-sent",
+             "floor, filled once": "once", "linux": "linux"}
+    chosen = OPTIONS.sides.split(",")
+    names = [name for name in short if short[name] in chosen and
+             (name != "web, against" or OPTIONS.against)]
     times = {name: [] for name in names}
     loads = {name: [] for name in names}
-    written = []  # of each web frame, the seconds until its closing rule: the program's share
-    with browser.served(page_dir) as url, browser.served(HERE) as bench_url:
-        floor = bench_url.replace("index.html", "web_floor.html")
-        sides = {"web": lambda: web_frames(url, written),
+    written = {"web": [], "web, against": []}  # of each web frame, seconds to its closing rule
+    memory = {"web": [], "web, against": []}
+    refused = ", WebGL 2 refused to the web sides" if OPTIONS.webgl1 else ""
+    print(f"browser: {browser.ENGINE}{refused}; load average at the start "
+          f"{os.getloadavg()[0]:.1f}", flush=True)
+    with contextlib.ExitStack() as stack:
+        url = stack.enter_context(browser.served(page_dir))
+        against = stack.enter_context(browser.served(OPTIONS.against)) if OPTIONS.against else None
+        floor = stack.enter_context(browser.served(HERE)).replace("index.html", "web_floor.html")
+        sides = {"web": lambda: web_frames(url, written["web"], memory["web"], before),
+                 "web, against": lambda: web_frames(against, written["web, against"],
+                                                    memory["web, against"], before),
                  "floor, re-sent": lambda: floor_frames(floor + "?mode=resend"),
                  "floor, filled once": lambda: floor_frames(floor + "?mode=once"),
                  "linux": lambda: linux_frames(linux)}
-        differ, total = floats_that_differ(url, floor + "?mode=once")
-        print(f"floor's vertices: {differ} of {total} floats differ from the web build's")
+        if not OPTIONS.no_vertex_check:
+            differ, total = floats_that_differ(url, floor + "?mode=once", before)
+            print(f"floor's vertices: {differ} of {total} floats differ from the web build's",
+                  flush=True)
         for _ in range(rounds):
             for name in names:
                 loads[name].append(os.getloadavg()[0])
@@ -154,9 +237,23 @@ if __name__ == "__main__":
         print(f"{name:18} finest-step frame: {summary(times[name])} "
               f"({', '.join(f'{v:.2f}' for v in times[name])}); load before it "
               f"{', '.join(f'{v:.1f}' for v in loads[name])}")
-    print(f"web frame's closing rule written after a median {statistics.median(written):.3f} s "
-          "(the program's work and the hand-over of the vertices to WebGL)")
-    web = statistics.median(times["web"])
-    for name, target in (("floor, re-sent", " (target <= 1.03)"), ("floor, filled once", ""),
-                         ("linux", " (target <= 1.3)")):
-        print(f"ratio web / {name}: {web / statistics.median(times[name]):.3f}{target}")
+    for name in ("web", "web, against"):
+        if name in names:
+            print(f"{name} frame's closing rule written after a median "
+                  f"{statistics.median(written[name]):.3f} s (the program's work and the hand-over "
+                  "of the vertices to WebGL)")
+            kept = memory[name]
+            print(f"{name}: WebGL buffers at the finest step, MB live "
+                  f"{megabytes(m['live'] for m in kept)}, most at once "
+                  f"{megabytes(m['peak'] for m in kept)}; the browser's largest process at most "
+                  f"{megabytes(m['resident'] for m in kept)} MB resident")
+    web = statistics.median(times["web"]) if "web" in names else None
+    targets = {"floor, re-sent": " (target <= 1.00 in Chromium, <= 1.05 in Firefox)",
+               "linux": " (target <= 1.3)"}
+    for name in names[1:] if web else []:
+        print(f"ratio web / {name}: {web / statistics.median(times[name]):.3f}"
+              f"{targets.get(name, '')}")
+
+
+if __name__ == "__main__":
+    main()

@@ -2,14 +2,16 @@
 // define the GL 1 entry points of the same names itself.
 #include "webgl_backend.h"
 
+#include <emscripten.h>
 #include <webgl/webgl1.h>
 #include <webgl/webgl1_ext.h>
 #include <webgl/webgl2.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace web {
 namespace {
@@ -48,45 +50,66 @@ GLuint program = 0;
 GLint mvpLocation = -1;
 bool multiDrawEnabled = false;
 bool webgl2Context = false;
+bool angle = false;  // the browser's GL is ANGLE, as in Chromium and Safari
 
-// The buffers of one attribute: one for each draw of the frame so far. On WebGL 1 one buffer
+// Whether the context's renderer, as the browser names it, is ANGLE.
+// clang-format off
+EM_JS(int, rendererIsAngle, (), {
+  const info = GLctx.getExtension("WEBGL_debug_renderer_info");
+  const renderer = GLctx.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER);
+  return /ANGLE/.test(String(renderer)) ? 1 : 0;
+});
+// clang-format on
+
+// The buffers of one attribute, taken by the draws in turn. Each holds one draw's vertices until
+// the draw after next, so a frame of any size keeps at most this many batches in WebGL, at the
+// cost of the program waiting for the renderer once it is that far ahead. On WebGL 1 one buffer
 // serves every draw, given its data anew each time.
+constexpr std::size_t kRingBuffers = 2;
+
 struct Buffers {
   struct Kept {
     GLuint name = 0;
     GLsizeiptr bytes = 0;
+    GLsizeiptr largest = 0;  // the most a draw of the frame so far put in it
   };
-  std::vector<Kept> kept;
-  std::size_t used = 0;  // by the frame's draws so far
+  std::array<Kept, kRingBuffers> ring{};
+  std::size_t next = 0;
+  bool drew = false;  // since the frame's end
 
-  // Binds the next draw's buffer and puts the data in it: in place when the same draw of the
-  // frame before had the same size (bufferSubData copies; bufferData waits for a new buffer).
+  // Binds the next buffer of the ring and puts the data in it: in place where it fits
+  // (bufferSubData copies; bufferData waits for new storage).
   void fill(GLsizeiptr bytes, const void* data) {
-    const std::size_t index = webgl2Context ? used++ : 0;
-    if (index == kept.size()) {
-      kept.emplace_back();
-      emscripten_glGenBuffers(1, &kept.back().name);
+    Kept& buffer = ring[webgl2Context ? next : 0];
+    next = (next + 1) % kRingBuffers;
+    if (buffer.name == 0) {
+      emscripten_glGenBuffers(1, &buffer.name);
     }
-    Kept& buffer = kept[index];
     emscripten_glBindBuffer(GL_ARRAY_BUFFER, buffer.name);
-    if (webgl2Context && buffer.bytes == bytes) {
+    if (webgl2Context && buffer.bytes >= bytes) {
       emscripten_glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
     } else {
       emscripten_glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_STREAM_DRAW);
       buffer.bytes = bytes;
     }
+    buffer.largest = std::max(buffer.largest, bytes);
+    drew = true;
   }
 
-  // After a frame that drew: the buffers beyond its draws go.
+  // After a frame that drew: a buffer far larger than the frame's draws needed (a coarser
+  // wireframe has smaller batches) is given back, to be made again at its size when next taken.
   void endFrame() {
-    if (used == 0) {
+    if (!drew) {
       return;
     }
-    for (std::size_t index = used; index < kept.size(); ++index) {
-      emscripten_glDeleteBuffers(1, &kept[index].name);
+    drew = false;
+    for (Kept& buffer : ring) {
+      if (buffer.name != 0 && buffer.largest * 4 < buffer.bytes) {
+        emscripten_glDeleteBuffers(1, &buffer.name);
+        buffer = Kept{};
+      }
+      buffer.largest = 0;
     }
-    kept.resize(used);
-    used = 0;
   }
 };
 
@@ -117,6 +140,7 @@ bool initBackend(bool multiDraw, bool webgl2) {
   // only be refused.
   positionBuffers = Buffers{};
   colourBuffers = Buffers{};
+  angle = rendererIsAngle() != 0;
   const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
   const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
   if (vertex == 0 || fragment == 0) {
@@ -166,10 +190,11 @@ void draw(const DrawCall& call) {
       emscripten_glDrawArrays(call.mode, call.firsts[run], call.counts[run]);
     }
   }
-  if (webgl2Context && call.vertexCount >= kLargeDraw) {
-    // A fence ends the render pass that the browser's GL keeps open until the frame's end, and
-    // the flush sends it off, so the renderer draws this batch while the next is gathered. A
-    // flush alone waits for the render pass.
+  if (webgl2Context && angle && call.vertexCount >= kLargeDraw) {
+    // A fence ends the render pass that ANGLE keeps open until the frame's end, and the flush
+    // sends it off, so the renderer draws this batch while the next is gathered, and the buffer
+    // it drew from is free to be written again once it has. A flush alone waits for the render
+    // pass. Other GLs draw as the calls come; there a flush only costs time.
     GLsync fence = emscripten_glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     emscripten_glFlush();
     emscripten_glDeleteSync(fence);

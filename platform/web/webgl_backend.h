@@ -26,8 +26,8 @@ struct DrawCall {
 // made in the context that was lost and makes it all anew.
 bool initBackend(bool multiDraw, bool webgl2);
 
-// On WebGL 2 each draw of a frame has buffers of its own, kept for the same draw of the next
-// frame and rewritten in place while its size stays the same; a large draw is handed to the
+// On WebGL 2 the draws take a ring of two buffers in turn, rewritten in place, so that a frame
+// keeps at most two batches in WebGL however many it draws; a large draw is handed to the
 // renderer at once, so that it draws while the program gathers the next.
 void draw(const DrawCall& call);
 
@@ -36,8 +36,8 @@ void clear(unsigned mask);
 void setCapability(unsigned capability, bool enabled);
 void setViewport(int x, int y, int width, int height);
 void setClearColour(float red, float green, float blue, float alpha);
-// Sends the frame's draws to the renderer (glFlush), and ends them: the buffers of draws the
-// frame did not make (a coarser wireframe has fewer batches) are given back.
+// Sends the frame's draws to the renderer (glFlush), and ends them: a buffer far larger than the
+// frame's draws needed (a coarser wireframe has smaller batches) is given back.
 void endFrame();
 
 // A call the layer cannot carry out, named in message: said on stderr, and the program stops.

@@ -1,14 +1,16 @@
 """The page itself in headless Chromium: the first frame's picture against the README's, the
 title and the canvas, the keyboard focus, the report pane and its saved file, events that make no
-frame, and the sentence shown where there is no WebGL."""
+frame, the WebGL buffers the layer holds, and the sentence shown where there is no WebGL. With
+ORVANTA_WEBGL=1 every page runs with WebGL 2 refused, so the layer takes its WebGL 1 path."""
 
 import os
 import unittest
 
-from browser import page
+from browser import page as browser_page
 from player import play
 from report_model import Model
 from vocabulary import BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, WIDTH, png_image
+from webgl_probes import COUNT_BUFFER_BYTES, REFUSE_WEBGL2
 from xsession import viewer
 
 README_PICTURE = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "docs", "images",
@@ -31,6 +33,15 @@ ICONS = """Promise.all([...document.querySelectorAll(
 }))"""
 PAGE_ICONS = [["icon", "image/svg+xml", "", 256, 256], ["icon", "image/png", "256x256", 256, 256],
               ["apple-touch-icon", "", "180x180", 180, 180]]
+WEBGL1 = os.environ.get("ORVANTA_WEBGL") == "1"
+BUFFER_LIMIT = 32 << 20  # bytes of WebGL buffers the layer may hold at the finest step
+STEPS = 11  # from the start-up step to the finest, 360 x 360 strips of 181 vertices
+
+
+def page(before=None, **options):
+    """The page in a browser of its own, with WebGL 2 refused where ORVANTA_WEBGL=1."""
+    scripts = (REFUSE_WEBGL2 if WEBGL1 else "") + (before or "")
+    return browser_page(before=scripts or None, **options)
 
 
 def differing_pixels(image, other):
@@ -225,32 +236,34 @@ class Page(unittest.TestCase):
         self.assertLess(len(shown), 10500)
         self.assertEqual(shown, written[-len(shown):])
 
-    def test_buffers_of_the_finest_step_are_given_back_at_a_coarser_one(self):
-        # The layer keeps a buffer for each batch of a frame, 282 MB at the finest step; a
-        # coarser frame, with fewer batches, keeps only its own.
-        count_buffers = """(() => {
-          window.liveBuffers = 0;
-          const proto = (document.getElementById('canvas').getContext('webgl2') ?
-                         WebGL2RenderingContext : WebGLRenderingContext).prototype;
-          const create = proto.createBuffer, remove = proto.deleteBuffer;
-          proto.createBuffer = function () { liveBuffers++; return create.apply(this, arguments); };
-          proto.deleteBuffer = function () { liveBuffers--; return remove.apply(this, arguments); };
-        })()"""
+    def test_the_context_is_webgl_2_or_webgl_1_where_webgl_2_is_refused(self):
         with page() as browser:
             browser.settle(1)
-            browser.evaluate(count_buffers)
-            live = []
-            for keys in (["l"] * 11, ["o"] * 11):
-                for key in keys:
-                    count = browser.frame_count()
-                    browser.key(key)
-                    browser.wait_frames(count + 1, timeout=300)
-                live.append(browser.evaluate("liveBuffers"))
+            # A canvas answers getContext only for the kind of context it already has.
+            version = browser.evaluate(
+                "document.getElementById('canvas').getContext('webgl') ? 1 : 2")
+        self.assertEqual(version, 1 if WEBGL1 else 2)
+
+    def test_the_finest_step_holds_at_most_32_mib_of_buffers_a_coarser_one_gives_them_back(self):
+        # The finest step draws 282 MB of vertices a frame (23 batches of 12 MB); the layer streams
+        # them through a few buffers, which a coarser step, with smaller batches, gives back.
+        with page(before=COUNT_BUFFER_BYTES) as browser:
+            browser.settle(1)
+            for key in ["l"] * STEPS + ["z"] + ["o"] * STEPS:  # z redraws the finest step
+                count = browser.frame_count()
+                browser.key(key)
+                browser.wait_frames(count + 1, timeout=300)
+                if key == "z":
+                    finest = browser.evaluate("bufferBytes")
+                    self.assertEqual(browser.last_frame()[-3], "Number of meridians 360")
+            coarse = browser.evaluate("bufferBytes")
             self.assertEqual(browser.last_frame()[-3], "Number of meridians 20")
-        # Counted from the start-up frame on: the finest frame's 23 batches of the wireframe
-        # where the start-up frame has one, then back at the start-up step as many as there.
-        self.assertGreaterEqual(live[0], 22)
-        self.assertLessEqual(live[1], 0)
+        # The most held at once since the page opened, its finest step among them: at least one
+        # batch, so the count is the layer's.
+        self.assertGreaterEqual(finest["peak"], 12 << 20)
+        self.assertLessEqual(finest["peak"], BUFFER_LIMIT)
+        self.assertLessEqual(finest["live"], BUFFER_LIMIT)
+        self.assertLess(coarse["live"], 1 << 20)
 
 
 class WithoutWebGL(unittest.TestCase):
