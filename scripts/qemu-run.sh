@@ -16,4 +16,7 @@ if [ ! -e /lib/ld-linux-aarch64.so.1 ]; then
   exit 127
 fi
 unset QEMU_LD_PREFIX
-exec qemu-aarch64 "$program" "${@:2}"
+# Pointer authentication with qemu's own hash instead of the architecture's QARMA, whose emulation
+# costs more than the rest of an arm64 program's work (Debian builds every arm64 library with it):
+# the same instructions sign and check return addresses, only the bits of a signature differ.
+exec qemu-aarch64 -cpu max,pauth-impdef=on "$program" "${@:2}"

@@ -23,13 +23,17 @@ class Reproducible(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="orvanta again ", dir=ELSEWHERE) as folder:
             build = os.path.join(folder, "build")
             packages = os.path.join(folder, "packages")
+            # Compiled again for certain: an object from the compiler cache would be this
+            # build's own, whatever a second compilation would make.
+            env = dict(os.environ, CCACHE_DISABLE="1")
             subprocess.run(["cmake", "-S", SOURCE, "-B", build, *CONFIGURATION,
-                            "-DBUILD_TESTING=OFF", f"-DORVANTA_PACKAGE_DIRECTORY={packages}"],
-                           check=True, capture_output=True)
+                            "-DBUILD_TESTING=OFF", "-DORVANTA_COMPILER_CACHE=OFF",
+                            f"-DORVANTA_PACKAGE_DIRECTORY={packages}"],
+                           check=True, capture_output=True, env=env)
             subprocess.run(["cmake", "--build", build, "--target", "orvanta", "orvanta_docs",
-                            "-j", str(os.cpu_count())], check=True, capture_output=True)
+                            "-j", str(os.cpu_count())], check=True, capture_output=True, env=env)
             subprocess.run(["cpack", "--config", "CPackConfig.cmake"], cwd=build, check=True,
-                           capture_output=True)
+                           capture_output=True, env=env)
             again = os.path.join(build, os.path.relpath(BINARY, os.environ["ORVANTA_BUILD_DIR"]))
             self.assertTrue(filecmp.cmp(BINARY, again, shallow=False),
                             f"{os.path.basename(BINARY)} differs from a second build's")

@@ -3,6 +3,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -22,6 +25,41 @@ bool sameBits(double emitted, float expected) {
          std::memcmp(&asFloat, &expected, sizeof expected) == 0;
 }
 
+// std::sin and std::cos, each value computed once per argument and then remembered: the
+// reference's arguments are a few hundred angles, its calls tens of millions at the finest step.
+// The same call on the same double gives the same bits, so the reference's values are unchanged.
+class RememberedTrig {
+ public:
+  double sin(double x) { return find(x).sin; }
+  double cos(double x) { return find(x).cos; }
+
+ private:
+  struct Entry {
+    std::uint64_t bits = 0;
+    bool used = false;
+    double sin = 0.0;
+    double cos = 0.0;
+  };
+  // Open addressing keyed by the argument's bits; room for every angle of a step (at most 361).
+  static constexpr int kSlotBits = 11;
+
+  Entry& find(double x) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    auto slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits));
+    while (entries_[slot].used && entries_[slot].bits != bits) {
+      slot = (slot + 1) % entries_.size();
+    }
+    Entry& entry = entries_[slot];
+    if (!entry.used) {
+      entry = Entry{bits, true, std::sin(x), std::cos(x)};
+    }
+    return entry;
+  }
+
+  std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
+};
+
 // Walks the expected meridians alongside the emitted vertices.
 struct VertexCheck {
   int s;
@@ -30,6 +68,7 @@ struct VertexCheck {
   Vec4 v;
   long index = 0;
   long mismatches = 0;
+  RememberedTrig trig{};
 
   static void accept(void* context, double x, double y, double z) {
     auto& self = *static_cast<VertexCheck*>(context);
@@ -38,7 +77,7 @@ struct VertexCheck {
     const int i = static_cast<int>(strip / self.m);
     const int j = static_cast<int>(strip % self.m);
     const int k = static_cast<int>(self.index % perStrip);
-    const Vec3 e = referenceImage(i, j, k, self.s, self.v);
+    const Vec3 e = referenceImageWith(self.trig, i, j, k, self.s, self.v);
     if (!sameBits(x, e.x) || !sameBits(y, e.y) || !sameBits(z, e.z)) {
       if (self.mismatches++ < 3) {
         ADD_FAILURE() << "vertex (" << i << ", " << j << ", " << k << ") step " << self.s;
