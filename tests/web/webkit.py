@@ -124,7 +124,7 @@ for (const target of targets) {
 EVALUATE = """const done = arguments[arguments.length - 1];
 Promise.resolve().then(() => (0, eval)(arguments[0])).then(
   (value) => done({ value: value === undefined ? null : value }),
-  (error) => done({ error: String(error && error.stack || error) }));"""
+  (error) => done({ error: String(error) + (error && error.stack ? "\\n" + error.stack : "") }));"""
 
 
 def inject(html, scripts):
