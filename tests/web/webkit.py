@@ -9,6 +9,7 @@ What WebKitGTK's WebDriver cannot do is done otherwise:
   is taken before whatever comes next.
 - WebDriver has no console: the report is the page's own (Module.reportLines()), and a script of
   the test's, put in the page before its own, keeps what went to console.warn and the page's errors.
+- WebDriver keeps no log of the network: what a served page asked for is what its server was.
 - The element screenshot of a WebGL canvas is wrong: the picture is the canvas's toDataURL (the
   layer keeps the drawing buffer between frames, as a desktop window keeps its picture).
 - Scripts that run before the page's own are put into the page's HTML as it is loaded: by the
@@ -16,6 +17,7 @@ What WebKitGTK's WebDriver cannot do is done otherwise:
 - WebKitGTK takes touches only from a touch screen, which Xvfb has none of, and turns WebDriver's
   touch actions into mouse events: the touches are TouchEvents made in the page, with every finger
   on the glass in touches and the ones that moved in changedTouches, as a browser sends them.
+- A screen turned is the window sized anew until its viewport has the size asked for.
 """
 
 import base64
