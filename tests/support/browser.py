@@ -51,7 +51,7 @@ def browser_key(name):
 # them with: WebKit's WebDriver has no way to run a script before a page's own.
 BEFORE_QUERY = "orvanta-before"
 _before = {}
-_served_ports = set()
+_served_ports = {}  # the port of each served(), and what its server was asked for
 
 
 @contextlib.contextmanager
@@ -59,14 +59,15 @@ def served(directory=None):
     """A static server of the page's folder on 127.0.0.1; yields the page's address."""
     handler = functools.partial(Quiet, directory=directory or PAGE_DIR)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.requested = []
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     port = server.server_address[1]
-    _served_ports.add(port)
+    _served_ports[port] = server.requested
     try:
         yield f"http://127.0.0.1:{port}/index.html"
     finally:
-        _served_ports.discard(port)
+        del _served_ports[port]
         server.shutdown()
         server.server_close()
 
@@ -89,6 +90,12 @@ def served_with(url, scripts):
 class Quiet(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+    def log_request(self, code="-", size="-"):
+        # What the server was asked for and answered, for a browser whose driver keeps no log
+        # of the network (WebKit's).
+        self.server.requested.append(
+            [f"http://127.0.0.1:{self.server.server_address[1]}{self.path}", int(code)])
 
     def do_GET(self):
         path, _, query = self.path.partition("?")
@@ -173,10 +180,13 @@ class Browser:
             raise AssertionError(missing)
         server = self._stack.enter_context(XServer(*webkit.SCREEN))
         scripts = [webkit.INSTRUMENT] + ([before] if before else [])
+        requested = None
         if not url.startswith("file://"):
+            asked = _served_ports.get(urllib.parse.urlsplit(url).port)
+            requested = None if asked is None else (lambda: list(asked))
             url = self._stack.enter_context(served_with(url, scripts))
         self._webkit = webkit.WebKit(url, server, profile, CLOSING_RULE, scripts, no_webgl,
-                                     viewport)
+                                     viewport, requested)
         self._stack.callback(self._webkit.close)
 
     def _answer(self):

@@ -9,6 +9,7 @@ What WebKitGTK's WebDriver cannot do is done otherwise:
   is taken before whatever comes next.
 - WebDriver has no console: the report is the page's own (Module.reportLines()), and a script of
   the test's, put in the page before its own, keeps what went to console.warn and the page's errors.
+- WebDriver keeps no log of the network: what a served page asked for is what its server was.
 - The element screenshot of a WebGL canvas is wrong: the picture is the canvas's toDataURL (the
   layer keeps the drawing buffer between frames, as a desktop window keeps its picture).
 - Scripts that run before the page's own are put into the page's HTML as it is loaded: by the
@@ -16,6 +17,7 @@ What WebKitGTK's WebDriver cannot do is done otherwise:
 - WebKitGTK takes touches only from a touch screen, which Xvfb has none of, and turns WebDriver's
   touch actions into mouse events: the touches are TouchEvents made in the page, with every finger
   on the glass in touches and the ones that moved in changedTouches, as a browser sends them.
+- A screen turned is the window sized anew until its viewport has the size asked for.
 """
 
 import base64
@@ -40,7 +42,7 @@ INPUT_TIMEOUT = 30.0
 # WebDriver's code points for the keys that are no character, by the browser's key names.
 KEYS = {"Enter": "\ue007", "Backspace": "\ue003", "Escape": "\ue00c", "Tab": "\ue004",
         "Delete": "\ue017", "ArrowUp": "\ue013", "ArrowDown": "\ue015", "ArrowLeft": "\ue012",
-        "ArrowRight": "\ue014", "Shift": "\ue008", "Control": "\ue009",
+        "ArrowRight": "\ue014", "Shift": "\ue008", "Control": "\ue009", "Meta": "\ue03d",
         **{f"F{n}": chr(0xe030 + n) for n in range(1, 13)}}
 INSTRUMENT_ID = "orvanta-webdriver"
 
@@ -105,11 +107,26 @@ finger.target.dispatchEvent(new TouchEvent(kind, { bubbles: true, cancelable: tr
   composed: true, touches: list(touches), changedTouches: list([changed]),
   targetTouches: list(touches.filter((t) => t.target === finger.target)) }));"""
 
+# Every finger on the glass cancelled at once: a touchcancel on each element fingers landed on,
+# those fingers changed and none left on the glass.
+CANCEL = r"""const fingers = window.orvantaFingers || new Map();
+const touch = (n, f) => document.createTouch(window, f.target, n, f.point[0] + scrollX,
+  f.point[1] + scrollY, f.point[0], f.point[1], 1, 1, 0, 1);
+const list = (some) => document.createTouchList(...some);
+const targets = new Set([...fingers.values()].map((f) => f.target));
+const all = [...fingers];
+fingers.clear();
+for (const target of targets) {
+  const changed = all.filter(([, f]) => f.target === target).map(([n, f]) => touch(n, f));
+  target.dispatchEvent(new TouchEvent("touchcancel", { bubbles: true, cancelable: true,
+    composed: true, touches: list([]), changedTouches: list(changed), targetTouches: list([]) }));
+}"""
+
 # An expression evaluated as puppeteer's page.evaluate does with a string, a promise awaited.
 EVALUATE = """const done = arguments[arguments.length - 1];
 Promise.resolve().then(() => (0, eval)(arguments[0])).then(
   (value) => done({ value: value === undefined ? null : value }),
-  (error) => done({ error: String(error && error.stack || error) }));"""
+  (error) => done({ error: String(error) + (error && error.stack ? "\\n" + error.stack : "") }));"""
 
 
 def inject(html, scripts):
@@ -223,11 +240,13 @@ class WebKit:
     """The page at url in MiniBrowser on server (an xsession.XServer of SCREEN's size); send(op,
     fields) answers as driver.cjs does. scripts, INSTRUMENT first, must be in the page before its
     own: a page of browser.served() has them from the address it is opened by, a file:// page is
-    opened from a copy that has them."""
+    opened from a copy that has them. requested() gives what the page's server was asked for, as
+    the op of that name answers (WebDriver keeps no log of the network)."""
 
     def __init__(self, url, server, profile, closing_rule, scripts, no_webgl=False,
-                 viewport=None):
+                 viewport=None, requested=None):
         self.server = server
+        self.requested = requested or list
         self.closing_rule = closing_rule
         self.lines = []
         self.closed = 0
@@ -273,9 +292,7 @@ class WebKit:
         # No window manager runs, so nothing gives the window the keyboard but this.
         self.server.run("xdotool", "windowfocus", "--sync", window[0])
         self.viewport_origin = self._viewport_origin()
-        self.origin = self.driver.script(
-            "const r = document.getElementById('canvas').getBoundingClientRect();"
-            "return [r.left, r.top];")
+        self._locate()
 
     def _size_viewport(self, width, height):
         """Makes the window as large as the viewport asked for and the toolbar need."""
@@ -365,14 +382,14 @@ class WebKit:
     def send(self, op, fields):
         return getattr(self, "op_" + op)(**fields)
 
-    def op_key(self, key, control=False):
+    def op_key(self, key, modifiers=()):
         value = KEYS.get(key, key)
         if len(value) != 1:
             raise WebDriverError(f"no WebDriver key for {key!r}")
-        actions = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
-        if control:
-            actions = ([{"type": "keyDown", "value": KEYS["Control"]}] + actions +
-                       [{"type": "keyUp", "value": KEYS["Control"]}])
+        held = [KEYS[modifier] for modifier in modifiers]
+        actions = ([{"type": "keyDown", "value": m} for m in held] +
+                   [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}] +
+                   [{"type": "keyUp", "value": m} for m in reversed(held)])
         self.driver("POST", "/actions", {"actions": [{"type": "key", "id": "keyboard",
                                                       "actions": actions}]})
         return {}
@@ -439,6 +456,30 @@ class WebKit:
     def op_touch_end(self, touch):
         self._touch("touchend", touch, *self.fingers[touch])
         return {}
+
+    def op_touch_cancel(self):
+        self.driver.script(CANCEL)
+        return {}
+
+    def _locate(self):
+        self.origin = self.driver.script(
+            "const r = document.getElementById('canvas').getBoundingClientRect();"
+            "return [r.left, r.top];")
+
+    def op_scroll(self, x, y):
+        where = self.driver.script("window.scrollTo(arguments[0], arguments[1]);"
+                                   " return [scrollX, scrollY];", x, y)
+        self._locate()
+        return {"value": where}
+
+    def op_resize(self, width, height):
+        # The window grows or shrinks from its corner, so the viewport's corner stays.
+        self.viewport = self._size_viewport(width, height)
+        self._locate()
+        return {}
+
+    def op_requested(self):
+        return {"requested": self.requested()}
 
     def _fetch_lines(self):
         new = self.driver.script(

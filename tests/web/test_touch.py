@@ -296,16 +296,29 @@ class Pad(unittest.TestCase):
             browser.wait_frames(fingers.frames)
             fingers.move(finger, *points[2])
             fingers.lift(finger)
-            # A swipe that starts on a key scrolls the page and types nothing.
+            # A swipe that starts on a key types nothing.
             x, y = browser.evaluate(KEY_AT + "('x')")
             thumb, = fingers.land((x, y))
             fingers.move(thumb, x, y - 100, frames=0)
             fingers.lift(thumb)
             web = browser.settle(fingers.frames)
-            self.assertGreater(browser.evaluate("scrollY"), 0)
         window = window_pixels(points, shown)
         self.assertEqual(web, linux_report([("drag", 1, window[:2]), ("key", "l"),
                                             ("drag", 1, window[1:])]))
+
+    @unittest.skipIf(WEBKIT, "WebKitGTK takes touches from a touch screen only, which Xvfb has "
+                     "none of: its touches are made in the page, and for those a browser never "
+                     "scrolls")
+    def test_a_swipe_that_starts_on_a_key_scrolls_the_page(self):
+        with page(viewport="844x390", mobile=True) as browser:
+            browser.settle(1)
+            fingers = Fingers(browser)
+            x, y = browser.evaluate(KEY_AT + "('x')")
+            thumb, = fingers.land((x, y))
+            fingers.move(thumb, x, y - 100, frames=0)
+            fingers.lift(thumb)
+            browser.settle(1)
+            self.assertGreater(browser.evaluate("scrollY"), 0)
 
 
 class SmallScreens(unittest.TestCase):
