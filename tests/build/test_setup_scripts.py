@@ -282,8 +282,10 @@ class QemuRun(unittest.TestCase):
                 ["bash", os.path.join(scripts, "qemu-run.sh"), "orvanta", "a b", "", "--help"],
                 capture_output=True, text=True, env=env, timeout=60)
             self.assertEqual(result.returncode, 0, result.stderr)
+            # Pointer authentication with qemu's own hash: the architecture's is slow to emulate.
             self.assertEqual(calls_made(folder),
-                             ["QEMU_LD_PREFIX unset", "orvanta", "a b", "", "--help"])
+                             ["QEMU_LD_PREFIX unset", "-cpu", "max,pauth-impdef=on", "orvanta",
+                              "a b", "", "--help"])
 
 
 def preset_folder(name):
