@@ -69,9 +69,31 @@ class Image:
         offset = 3 * (y * self.width + x)
         return tuple(self.pixels[offset:offset + 3])
 
-    def count(self, predicate, box=None):
+    def _region(self, box):
         x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
-        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if predicate(self.pixel(x, y)))
+        if (x0, x1) == (0, self.width):
+            return self.pixels[3 * y0 * self.width:3 * y1 * self.width]
+        return b"".join(self.pixels[3 * (y * self.width + x0):3 * (y * self.width + x1)]
+                        for y in range(y0, y1))
+
+    def count(self, predicate, box=None):
+        """Pixels in box (x0, y0, x1, y1) for which predicate holds."""
+        region = self._region(box)
+        if isinstance(predicate, Colour):
+            # A byte per pixel and channel, 1 where the channel is near the colour's: a pixel
+            # counts where all three are, a bit of the three channels' AND.
+            return _all_set(*(region[c::3].translate(predicate.near[c]) for c in range(3)))
+        return sum(1 for n in range(0, len(region), 3) if predicate(tuple(region[n:n + 3])))
+
+    def differing(self, other):
+        """Pixels whose colour differs from other's, a picture of the same size."""
+        assert (self.width, self.height) == (other.width, other.height)
+        size = len(self.pixels)
+        changed = (int.from_bytes(self.pixels, "big") ^ int.from_bytes(other.pixels, "big"))
+        flags = changed.to_bytes(size, "big").translate(_NONZERO)
+        # Flags per channel as set bits: a pixel differs where any of its three does.
+        return (int.from_bytes(flags[0::3], "big") | int.from_bytes(flags[1::3], "big")
+                | int.from_bytes(flags[2::3], "big")).bit_count()
 
     def near(self, x, y, predicate, radius=2):
         """Whether any pixel within radius of (x, y) satisfies predicate."""
@@ -88,8 +110,30 @@ def png_image(path):
                                 capture_output=True, timeout=60).stdout)
 
 
+_NONZERO = bytes([0] + [1] * 255)
+
+
+def _all_set(*flags):
+    """Positions where every one of the byte strings of 0s and 1s holds a 1."""
+    every = -1
+    for one in flags:
+        every &= int.from_bytes(one, "big")
+    return every.bit_count()
+
+
+class Colour:
+    """Whether a pixel is within tolerance of (r, g, b) in each channel."""
+
+    def __init__(self, r, g, b, tolerance=40):
+        self.rgb, self.tolerance = (r, g, b), tolerance
+        self.near = [bytes(int(abs(v - e) <= tolerance) for v in range(256)) for e in self.rgb]
+
+    def __call__(self, p):
+        return all(abs(a - e) <= self.tolerance for a, e in zip(p, self.rgb))
+
+
 def colour(r, g, b, tolerance=40):
-    return lambda p: all(abs(a - e) <= tolerance for a, e in zip(p, (r, g, b)))
+    return Colour(r, g, b, tolerance)
 
 
 WHITE = colour(255, 255, 255, 5)

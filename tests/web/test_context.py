@@ -62,14 +62,9 @@ def restore(browser):
     return browser.evaluate(CHANGE_CONTEXT + "('restoreContext')")
 
 
-def differing_pixels(picture, other):
-    return sum(1 for n in range(0, len(picture.pixels), 3)
-               if picture.pixels[n:n + 3] != other.pixels[n:n + 3])
-
-
 class LostContext(unittest.TestCase):
     def assert_same_picture(self, picture, expected, when):
-        self.assertEqual(differing_pixels(picture, expected), 0,
+        self.assertEqual(picture.differing(expected), 0,
                          f"pixels {when} that differ from a page never lost")
 
     def test_a_restored_context_gives_back_the_picture_of_a_page_never_lost(self):
@@ -91,7 +86,7 @@ class LostContext(unittest.TestCase):
                 restore(browser)
                 count += 1
                 browser.settle(count)
-                self.assertEqual(differing_pixels(browser.screenshot(), picture), 0,
+                self.assertEqual(browser.screenshot().differing(picture), 0,
                                  "pixels after the restore that differ from a page never lost")
             restored = browser.frames()
             self.assertEqual(browser.problems(), [])

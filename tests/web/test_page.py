@@ -44,11 +44,6 @@ def page(before=None, **options):
     return browser_page(before=scripts or None, **options)
 
 
-def differing_pixels(image, other):
-    return sum(1 for y in range(HEIGHT) for x in range(WIDTH)
-               if image.pixel(x, y) != other.pixel(x, y))
-
-
 class FirstFrame(unittest.TestCase):
     def test_first_frame_is_the_readme_picture_within_the_tolerance(self):
         with page() as browser:
@@ -56,7 +51,7 @@ class FirstFrame(unittest.TestCase):
             self.assertEqual(frames, [Model().frame()])
             picture = browser.screenshot()
         readme = png_image(README_PICTURE)
-        differing = differing_pixels(picture, readme)
+        differing = picture.differing(readme)
         print(f"\n{differing} of {WIDTH * HEIGHT} pixels differ from {README_PICTURE}", flush=True)
         self.assertLessEqual(differing, PIXEL_TOLERANCE)
 
@@ -80,7 +75,7 @@ class FirstFrame(unittest.TestCase):
                 web, desktop = (picture.count(colour) for picture in reversed(pictures))
                 self.assertLessEqual(abs(web - desktop), max(30, desktop // 10),
                                      f"{name}: {label} pixels {web}, on Linux {desktop}")
-            differing = differing_pixels(*pictures)
+            differing = pictures[0].differing(pictures[1])
             print(f"\n{name}: {differing} pixels differ from the Linux build's", flush=True)
             self.assertLessEqual(differing, STATE_TOLERANCE, name)
 
