@@ -26,6 +26,19 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CPACK_ORVANTA_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_ORVANTA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 
+# What the package holds, and only that: cpack builds orvanta_package_files before it installs
+# (build_package_files.cmake), where make's preinstall step would build every target, the tests
+# too. A plain install therefore builds nothing; package.sh builds this target first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+add_custom_target(orvanta_package_files)
+add_dependencies(orvanta_package_files orvanta orvanta_docs orvanta_icons)
+if(EMSCRIPTEN)
+  add_dependencies(orvanta_package_files orvanta_web_icons)
+endif()
+set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/build_package_files.cmake)
+set(CPACK_ORVANTA_CMAKE ${CMAKE_COMMAND})
+set(CPACK_ORVANTA_BINARY_DIR ${PROJECT_BINARY_DIR})
+
 # The archives carry a README.txt with the program's own --help, so its keys and mouse table is
 # the code's: orvanta_archive_readme(<intro> <crlf>) makes it and sets orvanta_readme.
 function(orvanta_archive_readme intro crlf)

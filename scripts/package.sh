@@ -41,7 +41,7 @@ for preset in $presets; do
   run_step "package.sh: configuring $preset (log: build/logs/package-$preset.log)" "$log" \
     cmake --preset "$preset"
   run_step "package.sh: building $preset" "$log" \
-    cmake --build --preset "$preset" --target orvanta orvanta_docs orvanta_icons -j "$(nproc)"
+    cmake --build --preset "$preset" --target orvanta_package_files -j "$(nproc)"
   run_step "package.sh: packing $preset" "$log" \
     cpack --preset "$preset"
   grep -E '^CPack: - package:' "$log" | tail -n 1

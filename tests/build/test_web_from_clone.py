@@ -1,7 +1,6 @@
 """scripts/package.sh --web in a fresh clone of this commit: both web ZIP archives are made, with
-cpack's preinstall step building every target, on a machine whose Node.js may not look in
-Debian's folder of modules (/usr/share/nodejs, where node-acorn lives) by itself, as NodeSource's
-and nvm's do not."""
+cpack building what they hold, on a machine whose Node.js may not look in Debian's folder of
+modules (/usr/share/nodejs, where node-acorn lives) by itself, as NodeSource's and nvm's do not."""
 
 import os
 import subprocess
