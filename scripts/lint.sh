@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/lint.sh format          fails on any file clang-format would change
-# scripts/lint.sh tidy BUILD_DIR  fails on any clang-tidy warning in the program's sources
+# scripts/lint.sh tidy BUILD_DIR  fails on any clang-tidy warning in the program's sources (each
+#                                 compile command once, as many at once as there are cores)
 # scripts/lint.sh tidy-web BUILD_DIR
 #                                 the same for the web layer (platform/web), from a web build's
 #                                 compile commands, with Emscripten's target and headers
@@ -17,7 +18,7 @@ case "${1:-}" in
   tidy)
     build=${2:?"usage: scripts/lint.sh tidy BUILD_DIR (a build with compile_commands.json)"}
     mapfile -t files < <(find src -name '*.cpp' | sort)
-    clang-tidy -p "$build" --quiet "${files[@]}"
+    python3 scripts/tidy.py "$build" "${files[@]}"
     echo "lint: clang-tidy clean on ${#files[@]} files"
     ;;
   tidy-web)
@@ -29,7 +30,7 @@ case "${1:-}" in
       extra+=("--extra-arg=$flag")
     done
     mapfile -t files < <(find platform/web -name '*.cpp' | sort)
-    clang-tidy -p "$build" --quiet "${extra[@]}" "${files[@]}"
+    python3 scripts/tidy.py "$build" "${files[@]}" -- "${extra[@]}"
     echo "lint: clang-tidy clean on ${#files[@]} files of the web layer"
     ;;
   *)

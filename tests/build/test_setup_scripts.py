@@ -230,6 +230,63 @@ class BuildingScripts(unittest.TestCase):
             self.assertEqual(calls[:2], ["--dry-run", "--Werror"])  # any change is a failure
             self.assertEqual(sorted(calls[2:]), sorted(sources))
 
+    def test_clang_tidy_checks_each_compile_command_once_two_at_a_time_and_fails_on_any(self):
+        # Two targets compile a.cpp alike, b.cpp is compiled for each order; c.cpp is not one of
+        # the files asked for. The stand-in says what it checked, under which command, waiting
+        # for a second check to begin first (so never alone while another is due), and finds
+        # fault with b.cpp's alternate order.
+        def entry(name, target, *flags):
+            return {"directory": "/b", "file": f"{folder}/src/{name}",
+                    "command": " ".join(["c++", *flags, "-o", f"{target}.o", "-c",
+                                         f"{folder}/src/{name}"])}
+
+        with tempfile.TemporaryDirectory() as folder:
+            _, env = script_folder(folder, ["lint.sh", "tidy.py"], {"clang-tidy": """\
+                for arg; do file=$arg; done
+                database=$(tr -d '\\n' <"$2/compile_commands.json")
+                echo "start $file" >>"$CALLS"
+                for i in $(seq 100); do
+                  [ "$(grep -c start "$CALLS")" -ge 2 ] && break
+                  sleep 0.05
+                done
+                echo "checked $* | $database" >>"$CALLS"
+                case "$database" in
+                  *ORDER=1*) echo "$file:1:1: error: alternate [check]"; exit 1 ;;
+                esac
+                """})
+            os.makedirs(os.path.join(folder, "src"))
+            os.makedirs(os.path.join(folder, "build"))
+            for name in ("a.cpp", "b.cpp"):
+                open(os.path.join(folder, "src", name), "w").close()
+            with open(os.path.join(folder, "build", "compile_commands.json"), "w") as f:
+                json.dump([entry("a.cpp", "one", "-O2"), entry("b.cpp", "primary", "-DORDER=0"),
+                           entry("a.cpp", "two", "-O2"), entry("b.cpp", "alternate", "-DORDER=1"),
+                           entry("c.cpp", "three")], f)
+            two = sorted(os.sched_getaffinity(0))[:2]
+            if len(two) < 2:
+                self.skipTest("one core")
+            result = subprocess.run(
+                ["bash", os.path.join(folder, "scripts", "lint.sh"), "tidy", "build"],
+                capture_output=True, text=True, env=env, timeout=60,
+                preexec_fn=lambda: os.sched_setaffinity(0, two))
+            self.assertEqual(result.returncode, 1, result.stderr)
+            self.assertIn(f"{folder}/src/b.cpp:1:1: error: alternate [check]", result.stdout)
+            calls = calls_made(folder)
+            # Both files begun before either check ended.
+            self.assertEqual(sorted(calls[:2]), [f"start {folder}/src/{name}"
+                                                 for name in ("a.cpp", "b.cpp")], calls)
+            checked = sorted((call.split(" | ")[0].split()[-1],
+                              [entry["command"] for entry in json.loads(call.split(" | ")[1])])
+                             for call in calls if call.startswith("checked "))
+            self.assertEqual(checked, [
+                (f"{folder}/src/a.cpp", [entry("a.cpp", "one", "-O2")["command"]]),
+                (f"{folder}/src/b.cpp", [entry("b.cpp", "primary", "-DORDER=0")["command"]]),
+                (f"{folder}/src/b.cpp", [entry("b.cpp", "alternate", "-DORDER=1")["command"]])])
+            for call in calls:
+                if call.startswith("checked "):
+                    self.assertEqual(call.split()[1:3], ["-p", call.split()[2]])
+                    self.assertIn("--quiet", call.split(" | ")[0].split())
+
 
 with open(os.path.join(SCRIPTS, "..", "CMakePresets.json")) as f:
     ALL_PRESETS = json.load(f)
