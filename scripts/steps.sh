@@ -11,8 +11,9 @@ steps_log_dir() {
 
 # run_step LABEL LOG COMMAND...: prints LABEL (unless empty), runs COMMAND with its output added
 # to LOG and, every 10 seconds while it runs, prints the time so far and the log's latest line
-# (a build's progress line, apt's, ctest's). On failure it prints the log's last lines and where
-# the whole log is, and returns COMMAND's status.
+# (a build's progress line, apt's, ctest's), after steps_tag and a comma when that is set (where
+# two steps run at once). On failure it prints the log's last lines and where the whole log is,
+# and returns COMMAND's status.
 run_step() {
   local label=$1 log=$2
   shift 2
@@ -26,7 +27,7 @@ run_step() {
     if [ "$SECONDS" -ge "$next" ] && kill -0 "$pid" 2>/dev/null; then
       local latest
       latest=$(tail -n 1 "$log" | tr -d '\r' | cut -c 1-110)
-      echo "   $((SECONDS - started)) s: ${latest:-(no output yet)}" >&2
+      echo "   ${steps_tag:+$steps_tag, }$((SECONDS - started)) s: ${latest:-(no output yet)}" >&2
       next=$((SECONDS + 10))
     fi
   done

@@ -6,6 +6,10 @@
 # Chromium against the release builds), and runs the whole test suite of each with ctest. Each
 # step's output goes to build/logs/; what is printed is each step as it starts, its progress
 # every 10 seconds and each suite's summary. Exits non-zero on any failure.
+#
+# The configurations are built one after another, and each is tested as soon as it is built,
+# while the next ones build: the builds at a lower priority, so that they take what the tests
+# leave of the cores (a test waiting on Wine or a browser) and slow the tests little.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -18,18 +22,41 @@ scripts/ensure-packages.sh all
 logs=$(steps_log_dir)
 echo "test.sh: building and testing $(wc -w <<<"$presets") configurations ($presets); logs in build/logs/" >&2
 
-for preset in $presets; do
-  log=$logs/$preset-build.log
-  : >"$log"
-  run_step "== $preset: configure" "$log" cmake --preset "$preset"
-  run_step "== $preset: build" "$log" cmake --build --preset "$preset" -j "$jobs"
-done
+# Each build's outcome, "built" or "failed", in a file named after its preset.
+built=$(mktemp -d)
+trap 'rm -rf "$built"' EXIT
+(
+  renice -n 10 -p "$BASHPID" >/dev/null 2>&1 || true
+  for preset in $presets; do
+    log=$logs/$preset-build.log
+    : >"$log"
+    steps_tag="$preset build"
+    if run_step "== $preset: configure" "$log" cmake --preset "$preset" &&
+       run_step "== $preset: build" "$log" cmake --build --preset "$preset" -j "$jobs"; then
+      echo built >"$built/$preset"
+    else
+      echo failed >"$built/$preset"
+      exit 1
+    fi
+  done
+) &
+builds=$!
+
 status=0
 for preset in $presets; do
+  while [ ! -s "$built/$preset" ] && kill -0 "$builds" 2>/dev/null; do
+    sleep 0.2
+  done
+  if [ "$(cat "$built/$preset" 2>/dev/null)" != built ]; then
+    status=1
+    break
+  fi
   log=$logs/$preset-test.log
   : >"$log"
+  steps_tag="$preset ctest"
   run_step "== $preset: ctest" "$log" ctest --preset "$preset" -j "$jobs" || status=1
   # ctest's closing lines: the count, and on failure which tests failed.
   sed -n -e '/tests passed, /p' -e '/^The following tests FAILED:/,$p' "$log" >&2
 done
+wait "$builds" || status=1
 exit $status

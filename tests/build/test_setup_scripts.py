@@ -73,6 +73,7 @@ class RunStep(unittest.TestCase):
               SECONDS=$fake
             }}
             SECONDS=0
+            steps_tag=${{TAG:-}}
             run_step building "$LOG" sh -c "$OUTPUT"'; while [ ! -e "$DONE" ]; do sleep 0.01; done'
             """
         long_line = "9" * 200
@@ -96,6 +97,16 @@ class RunStep(unittest.TestCase):
                 for line, seconds in zip(lines, (10, 20, 30)):
                     self.assertRegex(line, r"^   \d+ s: ")
                     self.assertLessEqual(abs(int(line.split()[0]) - seconds), 2, line)
+        # Where two steps run at once, each progress line says whose it is.
+        with tempfile.TemporaryDirectory() as folder:
+            result = run_bash(script, env={"LOG": os.path.join(folder, "step.log"),
+                                           "DONE": os.path.join(folder, "done"),
+                                           "OUTPUT": "echo compiling", "TAG": "arm64 build"})
+            self.assertEqual(result.returncode, 0, result.stderr)
+            lines = result.stderr.splitlines()[1:]
+            self.assertEqual(len(lines), 3, result.stderr)
+            for line in lines:
+                self.assertRegex(line, r"^   arm64 build, \d+ s: compiling$")
 
 # Stand-ins for run.sh: the package tools, and cmake, which "builds" a viewer in each of
 # $VIEWER_FOLDERS that says which ran, and python3 for the virtual X server's helper; each writes
@@ -375,10 +386,11 @@ class SuiteAndPackages(unittest.TestCase):
             """,
     }
 
-    def run_script(self, *args, fail=""):
+    def run_script(self, *args, fail="", stand_ins=None):
         """Runs scripts/SCRIPT ARGS...; returns the result and the stand-ins' calls."""
         with tempfile.TemporaryDirectory() as folder:
-            scripts, env = script_folder(folder, [args[0], "steps.sh"], self.STAND_INS)
+            scripts, env = script_folder(folder, [args[0], "steps.sh"],
+                                         dict(self.STAND_INS, **(stand_ins or {})))
             with open(os.path.join(scripts, "ensure-packages.sh"), "w") as f:
                 f.write('echo "ensure-packages $*" >>"$CALLS"\n')
             os.chmod(os.path.join(scripts, "ensure-packages.sh"), 0o755)
@@ -404,6 +416,46 @@ class SuiteAndPackages(unittest.TestCase):
         self.assertIn("90% tests passed, 1 tests failed out of 10\nThe following tests FAILED:",
                       result.stderr)
         self.assertEqual(result.stderr.count("100% tests passed"), 8)
+
+    def test_each_configuration_is_tested_once_built_while_the_next_build_at_a_lower_priority(self):
+        # Each build takes a while and says when it ends; a build fails when its arguments
+        # begin with $FAIL. Each says how nice it runs.
+        configurations = ["release", "alternate", "sanitize", "windows", "windows-alternate",
+                          "arm64", "arm64-alternate", "web", "web-alternate"]
+        stand_ins = {
+            "cmake": """\
+                echo "cmake $* (nice $(nice))" >>"$CALLS"
+                case "$*" in
+                  "${FAIL:-none}"*) echo "cmake: no compiler for $*"; exit 1 ;;
+                  --build*) sleep 0.3; echo "built $3" >>"$CALLS" ;;
+                esac
+                """,
+            "ctest": """\
+                echo "ctest $2 (nice $(nice))" >>"$CALLS"
+                echo "100% tests passed, 0 tests failed out of 10"
+                """}
+        ours, lower = os.nice(0), min(os.nice(0) + 10, 19)
+        result, calls = self.run_script("test.sh", stand_ins=stand_ins)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for preset in configurations:
+            self.assertLess(calls.index(f"built {preset}"),
+                            calls.index(f"ctest {preset} (nice {ours})"), calls)
+        # The first suite's tests begin before the last build is done.
+        self.assertLess(calls.index(f"ctest release (nice {ours})"),
+                        calls.index("built web-alternate"))
+        self.assertTrue(all(call.endswith(f"(nice {lower})")
+                            for call in calls if call.startswith("cmake")), calls)
+        self.assertEqual(result.stderr.count("100% tests passed"), 9)
+
+        result, calls = self.run_script("test.sh", fail="--build --preset arm64 ",
+                                        stand_ins=stand_ins)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("(exit status 1): cmake --build --preset arm64 ", result.stderr)
+        self.assertIn("   cmake: no compiler for --build --preset arm64 ", result.stderr)
+        # What was built is tested; nothing after the failed build is built or tested.
+        self.assertEqual([call.split()[1] for call in calls if call.startswith("ctest")],
+                         configurations[:5])
+        self.assertNotIn(f"cmake --preset arm64-alternate (nice {lower})", calls)
 
     def test_each_kind_of_package_is_made_of_both_orders_in_their_build_folders(self):
         for option, presets, purposes in (
