@@ -295,7 +295,7 @@ class BuildingScripts(unittest.TestCase):
                 (f"{folder}/src/b.cpp", [entry("b.cpp", "alternate", "-DORDER=1")["command"]])])
             for call in calls:
                 if call.startswith("checked "):
-                    self.assertEqual(call.split()[1:3], ["-p", call.split()[2]])
+                    self.assertEqual(call.split()[1], "-p")
                     self.assertIn("--quiet", call.split(" | ")[0].split())
 
 
@@ -427,7 +427,7 @@ class SuiteAndPackages(unittest.TestCase):
                 echo "cmake $* (nice $(nice))" >>"$CALLS"
                 case "$*" in
                   "${FAIL:-none}"*) echo "cmake: no compiler for $*"; exit 1 ;;
-                  --build*) sleep 0.3; echo "built $3" >>"$CALLS" ;;
+                  --build*) sleep 0.1; echo "built $3" >>"$CALLS" ;;
                 esac
                 """,
             "ctest": """\
