@@ -8,8 +8,9 @@
 # every 10 seconds and each suite's summary. Exits non-zero on any failure.
 #
 # The configurations are built one after another, and each is tested as soon as it is built,
-# while the next ones build: the builds at a lower priority, so that they take what the tests
-# leave of the cores (a test waiting on Wine or a browser) and slow the tests little.
+# while the next ones build: the builds only on what the tests leave of the cores (a test waiting
+# on Wine, qemu or a browser), as the kernel's idle class, so that no test waits on a build;
+# at nice 10 where the kernel has no idle class.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -26,7 +27,7 @@ echo "test.sh: building and testing $(wc -w <<<"$presets") configurations ($pres
 built=$(mktemp -d)
 trap 'rm -rf "$built"' EXIT
 (
-  renice -n 10 -p "$BASHPID" >/dev/null 2>&1 || true
+  chrt --idle -p 0 "$BASHPID" 2>/dev/null || renice -n 10 -p "$BASHPID" >/dev/null 2>&1 || true
   for preset in $presets; do
     log=$logs/$preset-build.log
     : >"$log"

@@ -417,33 +417,33 @@ class SuiteAndPackages(unittest.TestCase):
                       result.stderr)
         self.assertEqual(result.stderr.count("100% tests passed"), 8)
 
-    def test_each_configuration_is_tested_once_built_while_the_next_build_at_a_lower_priority(self):
+    def test_each_configuration_is_tested_once_built_while_the_next_build_on_idle_cores(self):
         # Each build takes a while and says when it ends; a build fails when its arguments
-        # begin with $FAIL. Each says how nice it runs.
+        # begin with $FAIL. Each says in which scheduling class it runs.
         configurations = ["release", "alternate", "sanitize", "windows", "windows-alternate",
                           "arm64", "arm64-alternate", "web", "web-alternate"]
         stand_ins = {
             "cmake": """\
-                echo "cmake $* (nice $(nice))" >>"$CALLS"
+                echo "cmake $* ($(chrt -p $$ | sed -n 's/.*policy: //p'))" >>"$CALLS"
                 case "$*" in
                   "${FAIL:-none}"*) echo "cmake: no compiler for $*"; exit 1 ;;
                   --build*) sleep 0.1; echo "built $3" >>"$CALLS" ;;
                 esac
                 """,
             "ctest": """\
-                echo "ctest $2 (nice $(nice))" >>"$CALLS"
+                echo "ctest $2 ($(chrt -p $$ | sed -n 's/.*policy: //p'))" >>"$CALLS"
                 echo "100% tests passed, 0 tests failed out of 10"
                 """}
-        ours, lower = os.nice(0), min(os.nice(0) + 10, 19)
+        normal, idle = "SCHED_OTHER", "SCHED_IDLE"
         result, calls = self.run_script("test.sh", stand_ins=stand_ins)
         self.assertEqual(result.returncode, 0, result.stderr)
         for preset in configurations:
             self.assertLess(calls.index(f"built {preset}"),
-                            calls.index(f"ctest {preset} (nice {ours})"), calls)
+                            calls.index(f"ctest {preset} ({normal})"), calls)
         # The first suite's tests begin before the last build is done.
-        self.assertLess(calls.index(f"ctest release (nice {ours})"),
+        self.assertLess(calls.index(f"ctest release ({normal})"),
                         calls.index("built web-alternate"))
-        self.assertTrue(all(call.endswith(f"(nice {lower})")
+        self.assertTrue(all(call.endswith(f"({idle})")
                             for call in calls if call.startswith("cmake")), calls)
         self.assertEqual(result.stderr.count("100% tests passed"), 9)
 
@@ -455,7 +455,7 @@ class SuiteAndPackages(unittest.TestCase):
         # What was built is tested; nothing after the failed build is built or tested.
         self.assertEqual([call.split()[1] for call in calls if call.startswith("ctest")],
                          configurations[:5])
-        self.assertNotIn(f"cmake --preset arm64-alternate (nice {lower})", calls)
+        self.assertNotIn(f"cmake --preset arm64-alternate ({idle})", calls)
 
     def test_each_kind_of_package_is_made_of_both_orders_in_their_build_folders(self):
         for option, presets, purposes in (
