@@ -30,8 +30,9 @@ class Reproducible(unittest.TestCase):
                             "-DBUILD_TESTING=OFF", "-DORVANTA_COMPILER_CACHE=OFF",
                             f"-DORVANTA_PACKAGE_DIRECTORY={packages}"],
                            check=True, capture_output=True, env=env)
-            subprocess.run(["cmake", "--build", build, "--target", "orvanta", "orvanta_docs",
-                            "-j", str(os.cpu_count())], check=True, capture_output=True, env=env)
+            subprocess.run(["cmake", "--build", build, "--target", "orvanta_package_files",
+                            "-j", str(len(os.sched_getaffinity(0)))],
+                           check=True, capture_output=True, env=env)
             subprocess.run(["cpack", "--config", "CPackConfig.cmake"], cwd=build, check=True,
                            capture_output=True, env=env)
             again = os.path.join(build, os.path.relpath(BINARY, os.environ["ORVANTA_BUILD_DIR"]))
