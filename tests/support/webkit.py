@@ -237,22 +237,14 @@ class WebDriver:
 
 
 class WebKit:
-    """The page at url in MiniBrowser on server (an xsession.XServer of SCREEN's size); send(op,
-    fields) answers as driver.cjs does. scripts, INSTRUMENT first, must be in the page before its
-    own: a page of browser.served() has them from the address it is opened by, a file:// page is
-    opened from a copy that has them. requested() gives what the page's server was asked for, as
-    the op of that name answers (WebDriver keeps no log of the network)."""
+    """MiniBrowser on server (an xsession.XServer of SCREEN's size), for pages opened in its window
+    one after another (open); send(op, fields) answers as driver.cjs does for the page open last."""
 
-    def __init__(self, url, server, profile, closing_rule, scripts, no_webgl=False,
-                 viewport=None, requested=None):
+    def __init__(self, server, profile, closing_rule, no_webgl=False):
         self.server = server
-        self.requested = requested or list
+        self.profile = profile
         self.closing_rule = closing_rule
-        self.lines = []
-        self.closed = 0
-        self.held = set()
-        self.pointer = None
-        self.fingers = {}
+        self.opened = 0
         env = dict(server.env, NO_AT_BRIDGE="1", GTK_A11Y="none",
                    XDG_CONFIG_HOME=os.path.join(profile, "config"),
                    XDG_CACHE_HOME=os.path.join(profile, "cache"),
@@ -267,21 +259,38 @@ class WebKit:
         self._log = open(os.path.join(profile, "webdriver.log"), "w")
         self.driver = WebDriver(env, self._log)
         try:
-            self._open(url, profile, scripts, no_webgl, viewport)
+            args = ["--automation", f"--enable-webgl={'false' if no_webgl else 'true'}"]
+            self.driver.start({"webkitgtk:browserOptions": {"binary": MINIBROWSER, "args": args}})
+            self.driver("POST", "/timeouts", {"script": 120_000, "pageLoad": 120_000})
         except BaseException:
             self.close()
             raise
 
-    def _open(self, url, profile, scripts, no_webgl, viewport):
-        args = ["--automation", f"--enable-webgl={'false' if no_webgl else 'true'}"]
-        self.driver.start({"webkitgtk:browserOptions": {"binary": MINIBROWSER, "args": args}})
-        self.driver("POST", "/timeouts", {"script": 120_000, "pageLoad": 120_000})
+    def running(self):
+        return self.driver.process.poll() is None
+
+    def open(self, url, scripts, viewport=None, requested=None):
+        """The page at url loaded anew. scripts, INSTRUMENT first, must be in the page before
+        its own: a page of browser.served() has them from the address it is opened by, a
+        file:// page is opened from a copy that has them. requested() gives what the page's
+        server was asked for, as the op of that name answers (WebDriver keeps no log of the
+        network)."""
+        self.requested = requested or list
+        self.lines = []
+        self.closed = 0
+        self.held = set()
+        self.pointer = None
+        self.fingers = {}
+        self.opened += 1
         width, height = (int(n) for n in (viewport or VIEWPORT).split("x"))
-        self.driver("POST", "/window/rect", {"x": WINDOW_X, "y": WINDOW_Y, "width": width,
-                                             "height": height})
+        if self.opened == 1:
+            # Later pages find the window where the first left it, and size it from there.
+            self.driver("POST", "/window/rect", {"x": WINDOW_X, "y": WINDOW_Y, "width": width,
+                                                 "height": height})
         if url.startswith("file://"):
             folder, page = os.path.split(url[len("file://"):])
-            url = "file://" + staged_copy(folder, page, scripts, os.path.join(profile, "page"))
+            url = "file://" + staged_copy(folder, page, scripts,
+                                          os.path.join(self.profile, f"page-{self.opened}"))
         self.driver("POST", "/url", {"url": url})
         self.viewport = self._size_viewport(width, height)
         if not self.driver.script(f"return !!document.getElementById('{INSTRUMENT_ID}')"):
@@ -293,6 +302,11 @@ class WebKit:
         self.server.run("xdotool", "windowfocus", "--sync", window[0])
         self.viewport_origin = self._viewport_origin()
         self._locate()
+
+    def op_close_page(self):
+        # Nothing of the page goes on running, its timers and its drawing, once it is left.
+        self.driver("POST", "/url", {"url": "about:blank"})
+        return {}
 
     def _size_viewport(self, width, height):
         """Makes the window as large as the viewport asked for and the toolbar need."""
