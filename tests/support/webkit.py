@@ -295,16 +295,25 @@ class WebKit:
         self.viewport = self._size_viewport(width, height)
         if not self.driver.script(f"return !!document.getElementById('{INSTRUMENT_ID}')"):
             raise WebDriverError("the page was loaded without the test's script")
-        window = self.server.run("xdotool", "search", "--onlyvisible", "--name", ".").split()
-        if len(window) != 1:
-            raise WebDriverError(f"{len(window)} windows on the browser's X server, not 1")
+        # A tooltip the page before left up goes once the pointer has left the window.
+        deadline = time.monotonic() + INPUT_TIMEOUT
+        while True:
+            window = self.server.run("xdotool", "search", "--onlyvisible", "--name", ".").split()
+            if len(window) == 1:
+                break
+            if time.monotonic() > deadline:
+                raise WebDriverError(f"{len(window)} windows on the browser's X server, not 1")
+            time.sleep(0.05)
         # No window manager runs, so nothing gives the window the keyboard but this.
         self.server.run("xdotool", "windowfocus", "--sync", window[0])
         self.viewport_origin = self._viewport_origin()
         self._locate()
 
     def op_close_page(self):
-        # Nothing of the page goes on running, its timers and its drawing, once it is left.
+        # The pointer off the window, as it is before a page's first move (no tooltip of the
+        # page's stays up over the next), and nothing of the page goes on running, its timers
+        # and its drawing, once it is left.
+        self._xdotool("mousemove", 0, 0)
         self.driver("POST", "/url", {"url": "about:blank"})
         return {}
 
