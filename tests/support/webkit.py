@@ -48,7 +48,8 @@ INSTRUMENT_ID = "orvanta-webdriver"
 
 # Put in the page before its own scripts in every session: what WebDriver does not keep.
 INSTRUMENT = r"""(() => {
-  const kept = { problems: [], warnings: [], input: {} };
+  const kept = { problems: [], warnings: [], input: {}, logged: 0, waiters: new Set() };
+  const wake = () => { for (const waiter of [...kept.waiters]) waiter(); };
   Object.defineProperty(window, "orvantaWebDriver", { value: kept });
   addEventListener("error", (event) => {
     const element = event.target !== window && event.target;
@@ -72,6 +73,14 @@ INSTRUMENT = r"""(() => {
     asked(url);
     return open.call(this, method, url, ...rest);
   };
+  // Lines logged (the report's among them), for a wait in the page until one more comes.
+  const log = console.log;
+  console.log = function (...args) {
+    kept.logged += 1;
+    const result = log.apply(this, args);
+    wake();
+    return result;
+  };
   const warn = console.warn;
   console.warn = function (...args) {
     kept.warnings.push(args.map(String).join(" "));
@@ -80,7 +89,10 @@ INSTRUMENT = r"""(() => {
   // Input from the X server, counted as it reaches the page, before any of the page's handlers.
   for (const type of ["mousemove", "mousedown", "mouseup", "wheel"]) {
     kept.input[type] = 0;
-    addEventListener(type, (event) => { if (event.isTrusted) kept.input[type] += 1; }, true);
+    addEventListener(type, (event) => {
+      if (event.isTrusted) kept.input[type] += 1;
+      wake();
+    }, true);
   }
 })();"""
 
@@ -121,6 +133,24 @@ for (const target of targets) {
   target.dispatchEvent(new TouchEvent("touchcancel", { bubbles: true, cancelable: true,
     composed: true, touches: list([]), changedTouches: list(changed), targetTouches: list([]) }));
 }"""
+
+# Waits in the page, up to a time in milliseconds, until a count the instrument keeps (the lines
+# logged, or the input events of a type) is above a number; answers the count. The page wakes its
+# waiters as it counts, so nothing polls.
+WAIT_ABOVE = """const [what, above, ms] = arguments;
+const done = arguments[arguments.length - 1];
+const kept = window.orvantaWebDriver;
+const count = () => (what === "logged" ? kept.logged : kept.input[what]);
+if (count() > above) return done(count());
+let timer = null;
+const waiter = () => {
+  if (timer !== null && count() <= above) return;
+  clearTimeout(timer);
+  kept.waiters.delete(waiter);
+  done(count());
+};
+kept.waiters.add(waiter);
+timer = setTimeout(() => { timer = null; waiter(); }, ms);"""
 
 # An expression evaluated as puppeteer's page.evaluate does with a string, a promise awaited.
 EVALUATE = """const done = arguments[arguments.length - 1];
@@ -380,11 +410,11 @@ class WebKit:
         (none: nothing can be awaited, as for a move that leaves the pointer where it was)."""
         before = self._counts()[awaited] if awaited else 0
         self._xdotool(*args)
-        deadline = time.monotonic() + INPUT_TIMEOUT
-        while awaited and self._counts()[awaited] <= before:
-            if time.monotonic() > deadline:
-                raise WebDriverError(f"the page got no {awaited} for xdotool {args}")
-            time.sleep(0.002)
+        if awaited and self._wait_above(awaited, before, INPUT_TIMEOUT) <= before:
+            raise WebDriverError(f"the page got no {awaited} for xdotool {args}")
+
+    def _wait_above(self, what, above, seconds):
+        return self.driver.async_script(WAIT_ABOVE, what, above, round(seconds * 1000))
 
     def _screen(self, x, y):
         return (round(self.viewport_origin[0] + self.origin[0] + x),
@@ -513,11 +543,19 @@ class WebKit:
 
     def op_wait(self, frames, timeout):
         deadline = time.monotonic() + timeout
+        logged = self._logged()
         self._fetch_lines()
-        while self.closed < frames and time.monotonic() < deadline:
-            time.sleep(0.005)
+        while self.closed < frames:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                break
+            # Within the script timeout WebDriver gives a script.
+            logged = self._wait_above("logged", logged, min(left, 60.0))
             self._fetch_lines()
         return {"reached": self.closed >= frames, "frames": self.closed}
+
+    def _logged(self):
+        return self.driver.script("return orvantaWebDriver.logged")
 
     def op_lines(self, since=0):
         self._fetch_lines()
