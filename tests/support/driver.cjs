@@ -69,8 +69,16 @@ async function openPage(browser, { url, viewport, mobile, margin, before }) {
   if (old) await old.context.close();
   const [width, height] = (viewport || "1400x700").split("x").map(Number);
   const own = {
-    context, mobile: !!mobile, lines: [], problems: [], requested: [], warnings: [], closed: 0,
-    waiter: null, touches: [], origin: [0, 0],
+    context,
+    mobile: !!mobile,
+    lines: [],
+    problems: [],
+    requested: [],  // [address, HTTP status or null where it failed], data: ones aside
+    warnings: [],  // console.warn, where the program's standard error goes
+    closed: 0,  // frames, as their closing rules count them
+    waiter: null,
+    touches: [],
+    origin: [0, 0],
   };
   await opened.setViewport({ width, height, isMobile: own.mobile, hasTouch: own.mobile,
                              deviceScaleFactor: own.mobile ? 2 : 1 });
