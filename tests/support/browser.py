@@ -61,7 +61,9 @@ def served(directory=None):
     handler = functools.partial(Quiet, directory=directory or PAGE_DIR)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     server.requested = []
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    # shutdown() waits for the server's loop to look again: a tenth of its default half second.
+    thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05},
+                              daemon=True)
     thread.start()
     port = server.server_address[1]
     _served_ports[port] = server.requested
