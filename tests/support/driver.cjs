@@ -83,8 +83,9 @@ async function openPage(browser, { url, viewport, mobile, margin, before }) {
   await opened.setViewport({ width, height, isMobile: own.mobile, hasTouch: own.mobile,
                              deviceScaleFactor: own.mobile ? 2 : 1 });
   opened.on("console", (message) => {
-    if (message.type() === "warn" || message.type() === "warning") own.warnings.push(message.text());
-    if (message.type() !== "log") return;
+    const type = message.type();
+    if (type === "warn" || type === "warning") own.warnings.push(message.text());
+    if (type !== "log") return;
     const text = message.text();
     own.lines.push(text);
     if (text === CLOSING_RULE) own.closed += 1;
@@ -139,7 +140,10 @@ function waitFrames(count, timeout) {
   if (own.closed >= count) return Promise.resolve(true);
   return new Promise((resolve) => {
     const timer = setTimeout(() => { own.waiter = null; resolve(false); }, timeout * 1000);
-    own.waiter = { count, resolve: () => { clearTimeout(timer); own.waiter = null; resolve(true); } };
+    own.waiter = {
+      count,
+      resolve: () => { clearTimeout(timer); own.waiter = null; resolve(true); },
+    };
   });
 }
 
@@ -196,7 +200,8 @@ async function main() {
     },
     // Touches at canvas coordinates, each a finger of its own until it ends.
     async touch_start({ x, y }) {
-      state.touches.push(await page.touchscreen.touchStart(state.origin[0] + x, state.origin[1] + y));
+      const [left, top] = state.origin;
+      state.touches.push(await page.touchscreen.touchStart(left + x, top + y));
       return { touch: state.touches.length - 1 };
     },
     async touch_move({ touch, x, y }) {
