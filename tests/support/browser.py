@@ -250,8 +250,14 @@ class Browser:
         self.send("open", **fields)
 
     def _close_page(self):
-        if self.engine.running():
+        if not self.engine.running():
+            return
+        try:
             self.send("close_page")
+        except AssertionError:
+            # As when a browser of its own is closed, what fails as the page is left fails no
+            # check of the page's; the browser goes, and the next page gets a new one.
+            self.engine.close()
 
     def send(self, op, **fields):
         return self.engine.send(op, fields)
