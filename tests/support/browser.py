@@ -5,6 +5,7 @@ ORVANTA_BROWSER=webkit, in WebKitGTK's MiniBrowser on one, driven through tests/
 (WebDriver); real input events, the report frame by frame, and the canvas's pixels. It mirrors
 the desktop helper's Viewer, so one list of events plays on both."""
 
+import atexit
 import contextlib
 import functools
 import http.server
@@ -60,7 +61,9 @@ def served(directory=None):
     handler = functools.partial(Quiet, directory=directory or PAGE_DIR)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     server.requested = []
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    # shutdown() waits for the server's loop to look again: a tenth of its default half second.
+    thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05},
+                              daemon=True)
     thread.start()
     port = server.server_address[1]
     _served_ports[port] = server.requested
@@ -113,32 +116,40 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         return None
 
 
-class Browser:
-    """The page in a browser, its report collected from the console."""
+class Engine:
+    """A browser started once for pages opened in it one after another (Browser): headless
+    Chromium, or Firefox or WebKit each on an X server of its own, with its driver. What is set
+    for the whole browser, WebGL turned off among it, is set here; each page is loaded anew in a
+    browser context (Chromium, Firefox) or a window (WebKit) that keeps nothing from the ones
+    before."""
 
-    # The browser merges pointer moves that queue up: each waits for the frame before.
-    keeps_every_event = False
-
-    def __init__(self, url, no_webgl=False, viewport=None, mobile=False, before=None):
-        self._lines = []  # the report so far, fetched from the driver as it grows
-        self._webkit = None
+    def __init__(self, no_webgl=False):
+        self.no_webgl = no_webgl
+        self.process = None
+        self.webkit = None
         # Whatever fails from here on, the driver, the browser's profile and its X server do not
         # outlive it.
         self._stack = contextlib.ExitStack()
         try:
-            self._start(url, no_webgl, viewport, mobile, before)
+            self._start()
         except BaseException:
             self._stack.close()
             raise
 
-    def _start(self, url, no_webgl, viewport, mobile, before):
+    def _start(self):
         profile = self._stack.enter_context(tempfile.TemporaryDirectory(prefix="orvanta-browser-"))
-        env = dict(os.environ, ORVANTA_BROWSER_PROFILE=profile, ORVANTA_CLOSING_RULE=CLOSING_RULE)
-        flags = ["--no-webgl"] if no_webgl else []
         if WEBKIT:
-            # Touch always works there (made in the page); there is no phone to emulate.
-            self._start_webkit(url, profile, no_webgl, viewport, before)
+            import webkit
+            from xsession import XServer
+            missing = webkit.available()
+            if missing:
+                raise AssertionError(missing)
+            server = self._stack.enter_context(XServer(*webkit.SCREEN))
+            self.webkit = webkit.WebKit(server, profile, CLOSING_RULE, self.no_webgl)
+            self._stack.callback(self.webkit.close)
             return
+        env = dict(os.environ, ORVANTA_BROWSER_PROFILE=profile, ORVANTA_CLOSING_RULE=CLOSING_RULE)
+        flags = ["--no-webgl"] if self.no_webgl else []
         if FIREFOX:
             firefox = os.environ.get("ORVANTA_FIREFOX") or shutil.which("firefox-esr")
             if not firefox:
@@ -147,47 +158,22 @@ class Browser:
             from xsession import XServer  # a display only Firefox needs
             server = self._stack.enter_context(XServer())
             env.update(ORVANTA_FIREFOX=firefox, DISPLAY=server.display)
-            flags += ["--firefox", "--margin", str(FIREFOX_MARGIN)]
-            viewport = viewport or FIREFOX_VIEWPORT
+            flags.append("--firefox")
         else:
             chromium = os.environ.get("ORVANTA_CHROMIUM") or shutil.which("chromium")
             if not chromium:
                 raise AssertionError("no chromium on PATH (Debian package chromium; set "
                                      "ORVANTA_CHROMIUM to use another)")
             env["ORVANTA_CHROMIUM"] = chromium
-        if viewport:
-            flags += ["--viewport", viewport]
-        if mobile:
-            flags.append("--mobile")
-        if before:
-            # A script the page runs before its own, from a file of the profile's folder.
-            script = os.path.join(profile, "before.js")
-            with open(script, "w") as f:
-                f.write(before)
-            flags += ["--before", script]
-        self.process = subprocess.Popen(["node", os.path.join(HERE, "driver.cjs"), url, *flags],
+        self.process = subprocess.Popen(["node", os.path.join(HERE, "driver.cjs"), *flags],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
                                         env=env)
         self._stack.callback(self._stop)
         ready = self._answer()
         assert ready.get("ready"), ready
 
-    def _start_webkit(self, url, profile, no_webgl, viewport, before):
-        import webkit
-        from xsession import XServer
-        missing = webkit.available()
-        if missing:
-            raise AssertionError(missing)
-        server = self._stack.enter_context(XServer(*webkit.SCREEN))
-        scripts = [webkit.INSTRUMENT] + ([before] if before else [])
-        requested = None
-        if not url.startswith("file://"):
-            asked = _served_ports.get(urllib.parse.urlsplit(url).port)
-            requested = None if asked is None else (lambda: list(asked))
-            url = self._stack.enter_context(served_with(url, scripts))
-        self._webkit = webkit.WebKit(url, server, profile, CLOSING_RULE, scripts, no_webgl,
-                                     viewport, requested)
-        self._stack.callback(self._webkit.close)
+    def running(self):
+        return self.process.poll() is None if self.process else self.webkit.running()
 
     def _answer(self):
         line = self.process.stdout.readline()
@@ -198,9 +184,9 @@ class Browser:
             raise AssertionError("browser driver: " + answer["error"])
         return answer
 
-    def send(self, op, **fields):
-        if self._webkit:
-            return self._webkit.send(op, fields)
+    def send(self, op, fields):
+        if self.webkit:
+            return self.webkit.send(op, fields)
         self.process.stdin.write(json.dumps(dict(fields, op=op)) + "\n")
         self.process.stdin.flush()
         return self._answer()
@@ -215,6 +201,66 @@ class Browser:
                 self.process.kill()
                 self.process.wait()
         self.process.stdout.close()
+
+    def close(self):
+        self._stack.close()
+
+
+class Browser:
+    """A page freshly loaded in engine (an Engine), or in a browser of its own where none is
+    given; its report collected from the console."""
+
+    # The browser merges pointer moves that queue up: each waits for the frame before.
+    keeps_every_event = False
+
+    def __init__(self, url, no_webgl=False, viewport=None, mobile=False, before=None,
+                 engine=None):
+        self._lines = []  # the report so far, fetched from the driver as it grows
+        self._stack = contextlib.ExitStack()
+        try:
+            if engine is None:
+                engine = Engine(no_webgl)
+                self._stack.callback(engine.close)
+            elif engine.no_webgl != no_webgl:
+                raise AssertionError("WebGL is turned on or off for a whole browser")
+            self.engine = engine
+            self.process = engine.process
+            self._open(url, viewport, mobile, before)
+        except BaseException:
+            self._stack.close()
+            raise
+
+    def _open(self, url, viewport, mobile, before):
+        if WEBKIT:
+            # Touch always works there (made in the page); there is no phone to emulate.
+            import webkit
+            scripts = [webkit.INSTRUMENT] + ([before] if before else [])
+            requested = None
+            if not url.startswith("file://"):
+                asked = _served_ports.get(urllib.parse.urlsplit(url).port)
+                requested = None if asked is None else (lambda: list(asked))
+                url = self._stack.enter_context(served_with(url, scripts))
+            self._stack.callback(self._close_page)
+            self.engine.webkit.open(url, scripts, viewport, requested)
+            return
+        fields = {"url": url, "viewport": viewport, "mobile": mobile, "before": before}
+        if FIREFOX:
+            fields.update(viewport=viewport or FIREFOX_VIEWPORT, margin=FIREFOX_MARGIN)
+        self._stack.callback(self._close_page)
+        self.send("open", **fields)
+
+    def _close_page(self):
+        if not self.engine.running():
+            return
+        try:
+            self.send("close_page")
+        except AssertionError:
+            # As when a browser of its own is closed, what fails as the page is left fails no
+            # check of the page's; the browser goes, and the next page gets a new one.
+            self.engine.close()
+
+    def send(self, op, **fields):
+        return self.engine.send(op, fields)
 
     def close(self):
         self._stack.close()
@@ -342,11 +388,33 @@ class Browser:
         return self.send("warnings")["warnings"]
 
 
+_engines = {}  # the browsers page() opens its pages in, by whether WebGL is turned off
+
+
+def close_engines():
+    while _engines:
+        _engines.popitem()[1].close()
+
+
+atexit.register(close_engines)
+
+
 @contextlib.contextmanager
 def page(no_webgl=False, viewport=None, mobile=False, before=None):
-    """The page served from 127.0.0.1 in a browser of its own."""
-    with served() as url, Browser(url, no_webgl, viewport, mobile, before) as browser:
-        yield browser
+    """The page served from 127.0.0.1 and loaded anew, in a browser that the pages of this
+    process share: started with the first, stopped at the end. A page that fails takes the
+    browser with it, so that whatever it left behind meets no page after it."""
+    engine = _engines.get(no_webgl)
+    if engine is None or not engine.running():
+        engine = _engines[no_webgl] = Engine(no_webgl)
+    try:
+        with served() as url, Browser(url, no_webgl, viewport, mobile, before, engine) as browser:
+            yield browser
+    except BaseException:
+        if _engines.get(no_webgl) is engine:
+            del _engines[no_webgl]
+        engine.close()
+        raise
 
 
 def main():

@@ -3,13 +3,14 @@
 // stdin, one JSON answer a line on stdout. Report lines are the page's console.log calls, one a
 // line, as the program wrote them.
 //
-//   node driver.cjs URL [--no-webgl] [--firefox] [--viewport WIDTHxHEIGHT] [--mobile]
-//                       [--margin PIXELS] [--before FILE]
+//   node driver.cjs [--no-webgl] [--firefox]
 //
-// --mobile is a phone's screen (Chromium only): touch, the page's viewport tag obeyed, 2 device
-// pixels a CSS pixel. --margin puts that much room around the page, so that moves outside the
-// canvas stay inside the viewport, as WebDriver requires. --before runs FILE's script in the page
-// before any of its own.
+// One browser for as many pages as the tests open, one at a time: {"op": "open", "url": ...,
+// "viewport": "WIDTHxHEIGHT", "mobile": bool, "margin": pixels, "before": script} opens a page
+// anew, and every other command acts on the page open last. mobile is a phone's screen (Chromium
+// only): touch, the page's viewport tag obeyed, 2 device pixels a CSS pixel. margin puts that
+// much room around the page, so that moves outside the canvas stay inside the viewport, as
+// WebDriver requires. before is a script the page runs before any of its own.
 "use strict";
 const path = require("path");
 const readline = require("readline");
@@ -22,11 +23,6 @@ const puppeteer = createRequire(path.join(modules, "index.js"))("puppeteer-core"
 const CLOSING_RULE = process.env.ORVANTA_CLOSING_RULE;
 if (!CLOSING_RULE) throw new Error("ORVANTA_CLOSING_RULE is not set (tests/support/browser.py sets it)");
 const BUTTONS = { 1: "left", 2: "middle", 3: "right" };
-
-function option(flags, name, fallback) {
-  const at = flags.indexOf(name);
-  return at >= 0 ? flags[at + 1] : fallback;
-}
 
 function launch(flags) {
   const profile = process.env.ORVANTA_BROWSER_PROFILE;
@@ -58,81 +54,122 @@ function launch(flags) {
   });
 }
 
-async function main() {
-  const [url, ...flags] = process.argv.slice(2);
-  const browser = await launch(flags);
-  const page = await browser.newPage();
-  const [width, height] = option(flags, "--viewport", "1400x700").split("x").map(Number);
-  const mobile = flags.includes("--mobile");
-  await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile,
-                           deviceScaleFactor: mobile ? 2 : 1 });
-  const lines = [];
-  const problems = [];
-  const requested = [];  // [address, HTTP status or null where it failed], data: ones aside
-  const warnings = [];  // console.warn, where the program's standard error goes
-  let closed = 0;
-  let waiter = null;
-  page.on("console", (message) => {
-    if (message.type() === "warn" || message.type() === "warning") warnings.push(message.text());
-    if (message.type() !== "log") return;
+// The page open now and what it has said; each "open" makes a new one in a browser context of
+// its own (no cookies, storage or cache shared with the pages before), the one before closed.
+let page = null;
+let state = null;
+
+async function openPage(browser, { url, viewport, mobile, margin, before }) {
+  const old = page && { page, context: state.context };
+  page = null;
+  state = null;
+  // The new page first: Firefox's window closes with its last tab.
+  const context = await browser.createBrowserContext();
+  const opened = await context.newPage();
+  if (old) await old.context.close();
+  const [width, height] = (viewport || "1400x700").split("x").map(Number);
+  const own = {
+    context,
+    mobile: !!mobile,
+    lines: [],
+    problems: [],
+    requested: [],  // [address, HTTP status or null where it failed], data: ones aside
+    warnings: [],  // console.warn, where the program's standard error goes
+    closed: 0,  // frames, as their closing rules count them
+    waiter: null,
+    touches: [],
+    origin: [0, 0],
+  };
+  await opened.setViewport({ width, height, isMobile: own.mobile, hasTouch: own.mobile,
+                             deviceScaleFactor: own.mobile ? 2 : 1 });
+  opened.on("console", (message) => {
+    const type = message.type();
+    if (type === "warn" || type === "warning") own.warnings.push(message.text());
+    if (type !== "log") return;
     const text = message.text();
-    lines.push(text);
-    if (text === CLOSING_RULE) closed += 1;
-    if (waiter && closed >= waiter.count) waiter.resolve();
+    own.lines.push(text);
+    if (text === CLOSING_RULE) own.closed += 1;
+    if (own.waiter && own.closed >= own.waiter.count) own.waiter.resolve();
   });
-  page.on("pageerror", (error) => problems.push(String(error)));
-  page.on("requestfailed", (request) => {
-    problems.push(`failed to load ${request.url()}`);
-    requested.push([request.url(), null]);
+  opened.on("pageerror", (error) => own.problems.push(String(error)));
+  opened.on("requestfailed", (request) => {
+    own.problems.push(`failed to load ${request.url()}`);
+    own.requested.push([request.url(), null]);
   });
   // A file the server does not have comes back, not failed, with a 404 (and a console error).
-  page.on("response", (response) => {
+  opened.on("response", (response) => {
     if (response.url().startsWith("data:")) return;
-    requested.push([response.url(), response.status()]);
+    own.requested.push([response.url(), response.status()]);
     if (response.status() >= 400) {
-      problems.push(`failed to load ${response.url()}: HTTP ${response.status()}`);
+      own.problems.push(`failed to load ${response.url()}: HTTP ${response.status()}`);
     }
   });
-  page.on("request", (request) => {
+  opened.on("request", (request) => {
     const where = request.url();
     if (!where.startsWith("file:") && !where.startsWith("http://127.0.0.1") &&
         !where.startsWith("blob:") && !where.startsWith("data:")) {
-      problems.push(`fetched from elsewhere: ${where}`);
+      own.problems.push(`fetched from elsewhere: ${where}`);
     }
   });
-  const before = option(flags, "--before", "");
-  if (before) await page.evaluateOnNewDocument(require("fs").readFileSync(before, "utf8"));
-  await page.goto(url, { waitUntil: "load" });
-  const margin = Number(option(flags, "--margin", "0"));
-  if (margin) await page.evaluate((m) => { document.body.style.padding = `${m}px`; }, margin);
-  // The canvas's corner in the viewport, found again when the page scrolls or the screen turns.
-  const locate = () => page.evaluate(() => {
+  if (before) await opened.evaluateOnNewDocument(before);
+  await opened.goto(url, { waitUntil: "load" });
+  if (margin) await opened.evaluate((m) => { document.body.style.padding = `${m}px`; }, margin);
+  page = opened;
+  state = own;
+  state.origin = await locate();
+}
+
+async function closePage() {
+  if (!page) return;
+  const context = state.context;
+  page = null;
+  state = null;
+  await context.close();
+}
+
+// The canvas's corner in the viewport, found again when the page scrolls or the screen turns.
+function locate() {
+  return page.evaluate(() => {
     const rect = document.getElementById("canvas").getBoundingClientRect();
     return [rect.left, rect.top];
   });
-  let origin = await locate();
-  const touches = [];
+}
 
-  function waitFrames(count, timeout) {
-    if (closed >= count) return Promise.resolve(true);
-    return new Promise((resolve) => {
-      const timer = setTimeout(() => { waiter = null; resolve(false); }, timeout * 1000);
-      waiter = { count, resolve: () => { clearTimeout(timer); waiter = null; resolve(true); } };
-    });
-  }
+function waitFrames(count, timeout) {
+  const own = state;
+  if (own.closed >= count) return Promise.resolve(true);
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => { own.waiter = null; resolve(false); }, timeout * 1000);
+    own.waiter = {
+      count,
+      resolve: () => { clearTimeout(timer); own.waiter = null; resolve(true); },
+    };
+  });
+}
 
-  // Reading a pixel waits until WebGL has drawn everything before it.
-  function readPixel() {
-    return page.evaluate(() => {
-      const canvas = document.getElementById("canvas");
-      const gl = canvas.getContext("webgl2") || canvas.getContext("webgl");
-      const pixel = new Uint8Array(4);
-      gl.readPixels(400, 300, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-      return pixel[0];
-    });
-  }
+// Reading a pixel waits until WebGL has drawn everything before it.
+function readPixel() {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const gl = canvas.getContext("webgl2") || canvas.getContext("webgl");
+    const pixel = new Uint8Array(4);
+    gl.readPixels(400, 300, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    return pixel[0];
+  });
+}
 
+async function main() {
+  const flags = process.argv.slice(2);
+  const browser = await launch(flags);
   const commands = {
+    async open(options) {
+      await openPage(browser, options);
+      return {};
+    },
+    async close_page() {
+      await closePage();
+      return {};
+    },
     async key({ key, modifiers }) {
       for (const modifier of modifiers) await page.keyboard.down(modifier);
       await page.keyboard.press(key);
@@ -140,7 +177,7 @@ async function main() {
       return {};
     },
     async move({ x, y }) {
-      await page.mouse.move(origin[0] + x, origin[1] + y);
+      await page.mouse.move(state.origin[0] + x, state.origin[1] + y);
       return {};
     },
     async down({ button }) {
@@ -153,25 +190,26 @@ async function main() {
     },
     // Over the canvas, which keeps the wheel for the viewer; elsewhere it would scroll the page.
     async wheel({ deltaY }) {
-      await page.mouse.move(origin[0] + 400, origin[1] + 300);
+      await page.mouse.move(state.origin[0] + 400, state.origin[1] + 300);
       await page.mouse.wheel({ deltaY });
       return {};
     },
     async click({ x, y }) {
-      await page.mouse.click(origin[0] + x, origin[1] + y);
+      await page.mouse.click(state.origin[0] + x, state.origin[1] + y);
       return {};
     },
     // Touches at canvas coordinates, each a finger of its own until it ends.
     async touch_start({ x, y }) {
-      touches.push(await page.touchscreen.touchStart(origin[0] + x, origin[1] + y));
-      return { touch: touches.length - 1 };
+      const [left, top] = state.origin;
+      state.touches.push(await page.touchscreen.touchStart(left + x, top + y));
+      return { touch: state.touches.length - 1 };
     },
     async touch_move({ touch, x, y }) {
-      await touches[touch].move(origin[0] + x, origin[1] + y);
+      await state.touches[touch].move(state.origin[0] + x, state.origin[1] + y);
       return {};
     },
     async touch_end({ touch }) {
-      await touches[touch].end();
+      await state.touches[touch].end();
       return {};
     },
     // Every finger on the glass cancelled at once, as a phone does when something else takes
@@ -187,13 +225,13 @@ async function main() {
     // stay those of the canvas's corner where it is now.
     async scroll({ x, y }) {
       await page.evaluate((left, top) => window.scrollTo(left, top), x, y);
-      origin = await locate();
+      state.origin = await locate();
       return { value: await page.evaluate(() => [scrollX, scrollY]) };
     },
     async resize({ width, height }) {
-      await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile,
-                               deviceScaleFactor: mobile ? 2 : 1 });
-      origin = await locate();
+      await page.setViewport({ width, height, isMobile: state.mobile, hasTouch: state.mobile,
+                               deviceScaleFactor: state.mobile ? 2 : 1 });
+      state.origin = await locate();
       return {};
     },
     // A click or a tap on the page's element, at its middle.
@@ -207,19 +245,19 @@ async function main() {
     },
     async wait({ frames, timeout }) {
       const reached = await waitFrames(frames, timeout);
-      return { reached, frames: closed };
+      return { reached, frames: state.closed };
     },
     async lines({ since }) {
-      return { lines: lines.slice(since || 0) };
+      return { lines: state.lines.slice(since || 0) };
     },
     async problems() {
-      return { problems };
+      return { problems: state.problems };
     },
     async requested() {
-      return { requested };
+      return { requested: state.requested };
     },
     async warnings() {
-      return { warnings };
+      return { warnings: state.warnings };
     },
     async screenshot({ file }) {
       const canvas = await page.$("#canvas");
@@ -246,7 +284,7 @@ async function main() {
       // From the key press to the frame's closing rule, then one pixel read back, so that the
       // renderer's work is in the time; the frames before are finished first in the same way.
       await readPixel();
-      const target = closed + 1;
+      const target = state.closed + 1;
       const start = Date.now();
       await page.keyboard.press(key);
       await waitFrames(target, 600);

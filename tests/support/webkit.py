@@ -48,7 +48,8 @@ INSTRUMENT_ID = "orvanta-webdriver"
 
 # Put in the page before its own scripts in every session: what WebDriver does not keep.
 INSTRUMENT = r"""(() => {
-  const kept = { problems: [], warnings: [], input: {} };
+  const kept = { problems: [], warnings: [], input: {}, logged: 0, waiters: new Set() };
+  const wake = () => { for (const waiter of [...kept.waiters]) waiter(); };
   Object.defineProperty(window, "orvantaWebDriver", { value: kept });
   addEventListener("error", (event) => {
     const element = event.target !== window && event.target;
@@ -72,6 +73,14 @@ INSTRUMENT = r"""(() => {
     asked(url);
     return open.call(this, method, url, ...rest);
   };
+  // Lines logged (the report's among them), for a wait in the page until one more comes.
+  const log = console.log;
+  console.log = function (...args) {
+    kept.logged += 1;
+    const result = log.apply(this, args);
+    wake();
+    return result;
+  };
   const warn = console.warn;
   console.warn = function (...args) {
     kept.warnings.push(args.map(String).join(" "));
@@ -80,7 +89,10 @@ INSTRUMENT = r"""(() => {
   // Input from the X server, counted as it reaches the page, before any of the page's handlers.
   for (const type of ["mousemove", "mousedown", "mouseup", "wheel"]) {
     kept.input[type] = 0;
-    addEventListener(type, (event) => { if (event.isTrusted) kept.input[type] += 1; }, true);
+    addEventListener(type, (event) => {
+      if (event.isTrusted) kept.input[type] += 1;
+      wake();
+    }, true);
   }
 })();"""
 
@@ -121,6 +133,24 @@ for (const target of targets) {
   target.dispatchEvent(new TouchEvent("touchcancel", { bubbles: true, cancelable: true,
     composed: true, touches: list([]), changedTouches: list(changed), targetTouches: list([]) }));
 }"""
+
+# Waits in the page, up to a time in milliseconds, until a count the instrument keeps (the lines
+# logged, or the input events of a type) is above a number; answers the count. The page wakes its
+# waiters as it counts, so nothing polls.
+WAIT_ABOVE = """const [what, above, ms] = arguments;
+const done = arguments[arguments.length - 1];
+const kept = window.orvantaWebDriver;
+const count = () => (what === "logged" ? kept.logged : kept.input[what]);
+if (count() > above) return done(count());
+let timer = null;
+const waiter = () => {
+  if (timer !== null && count() <= above) return;
+  clearTimeout(timer);
+  kept.waiters.delete(waiter);
+  done(count());
+};
+kept.waiters.add(waiter);
+timer = setTimeout(() => { timer = null; waiter(); }, ms);"""
 
 # An expression evaluated as puppeteer's page.evaluate does with a string, a promise awaited.
 EVALUATE = """const done = arguments[arguments.length - 1];
@@ -237,22 +267,14 @@ class WebDriver:
 
 
 class WebKit:
-    """The page at url in MiniBrowser on server (an xsession.XServer of SCREEN's size); send(op,
-    fields) answers as driver.cjs does. scripts, INSTRUMENT first, must be in the page before its
-    own: a page of browser.served() has them from the address it is opened by, a file:// page is
-    opened from a copy that has them. requested() gives what the page's server was asked for, as
-    the op of that name answers (WebDriver keeps no log of the network)."""
+    """MiniBrowser on server (an xsession.XServer of SCREEN's size), for pages opened in its window
+    one after another (open); send(op, fields) answers as driver.cjs does for the page open last."""
 
-    def __init__(self, url, server, profile, closing_rule, scripts, no_webgl=False,
-                 viewport=None, requested=None):
+    def __init__(self, server, profile, closing_rule, no_webgl=False):
         self.server = server
-        self.requested = requested or list
+        self.profile = profile
         self.closing_rule = closing_rule
-        self.lines = []
-        self.closed = 0
-        self.held = set()
-        self.pointer = None
-        self.fingers = {}
+        self.opened = 0
         env = dict(server.env, NO_AT_BRIDGE="1", GTK_A11Y="none",
                    XDG_CONFIG_HOME=os.path.join(profile, "config"),
                    XDG_CACHE_HOME=os.path.join(profile, "cache"),
@@ -267,32 +289,63 @@ class WebKit:
         self._log = open(os.path.join(profile, "webdriver.log"), "w")
         self.driver = WebDriver(env, self._log)
         try:
-            self._open(url, profile, scripts, no_webgl, viewport)
+            args = ["--automation", f"--enable-webgl={'false' if no_webgl else 'true'}"]
+            self.driver.start({"webkitgtk:browserOptions": {"binary": MINIBROWSER, "args": args}})
+            self.driver("POST", "/timeouts", {"script": 120_000, "pageLoad": 120_000})
         except BaseException:
             self.close()
             raise
 
-    def _open(self, url, profile, scripts, no_webgl, viewport):
-        args = ["--automation", f"--enable-webgl={'false' if no_webgl else 'true'}"]
-        self.driver.start({"webkitgtk:browserOptions": {"binary": MINIBROWSER, "args": args}})
-        self.driver("POST", "/timeouts", {"script": 120_000, "pageLoad": 120_000})
+    def running(self):
+        return self.driver.process.poll() is None
+
+    def open(self, url, scripts, viewport=None, requested=None):
+        """The page at url loaded anew. scripts, INSTRUMENT first, must be in the page before
+        its own: a page of browser.served() has them from the address it is opened by, a
+        file:// page is opened from a copy that has them. requested() gives what the page's
+        server was asked for, as the op of that name answers (WebDriver keeps no log of the
+        network)."""
+        self.requested = requested or list
+        self.lines = []
+        self.closed = 0
+        self.held = set()
+        self.pointer = None
+        self.fingers = {}
+        self.opened += 1
         width, height = (int(n) for n in (viewport or VIEWPORT).split("x"))
-        self.driver("POST", "/window/rect", {"x": WINDOW_X, "y": WINDOW_Y, "width": width,
-                                             "height": height})
+        if self.opened == 1:
+            # Later pages find the window where the first left it, and size it from there.
+            self.driver("POST", "/window/rect", {"x": WINDOW_X, "y": WINDOW_Y, "width": width,
+                                                 "height": height})
         if url.startswith("file://"):
             folder, page = os.path.split(url[len("file://"):])
-            url = "file://" + staged_copy(folder, page, scripts, os.path.join(profile, "page"))
+            url = "file://" + staged_copy(folder, page, scripts,
+                                          os.path.join(self.profile, f"page-{self.opened}"))
         self.driver("POST", "/url", {"url": url})
         self.viewport = self._size_viewport(width, height)
         if not self.driver.script(f"return !!document.getElementById('{INSTRUMENT_ID}')"):
             raise WebDriverError("the page was loaded without the test's script")
-        window = self.server.run("xdotool", "search", "--onlyvisible", "--name", ".").split()
-        if len(window) != 1:
-            raise WebDriverError(f"{len(window)} windows on the browser's X server, not 1")
+        # A tooltip the page before left up goes once the pointer has left the window.
+        deadline = time.monotonic() + INPUT_TIMEOUT
+        while True:
+            window = self.server.run("xdotool", "search", "--onlyvisible", "--name", ".").split()
+            if len(window) == 1:
+                break
+            if time.monotonic() > deadline:
+                raise WebDriverError(f"{len(window)} windows on the browser's X server, not 1")
+            time.sleep(0.05)
         # No window manager runs, so nothing gives the window the keyboard but this.
         self.server.run("xdotool", "windowfocus", "--sync", window[0])
         self.viewport_origin = self._viewport_origin()
         self._locate()
+
+    def op_close_page(self):
+        # The pointer off the window, as it is before a page's first move (no tooltip of the
+        # page's stays up over the next), and nothing of the page goes on running, its timers
+        # and its drawing, once it is left.
+        self._xdotool("mousemove", 0, 0)
+        self.driver("POST", "/url", {"url": "about:blank"})
+        return {}
 
     def _size_viewport(self, width, height):
         """Makes the window as large as the viewport asked for and the toolbar need."""
@@ -357,11 +410,11 @@ class WebKit:
         (none: nothing can be awaited, as for a move that leaves the pointer where it was)."""
         before = self._counts()[awaited] if awaited else 0
         self._xdotool(*args)
-        deadline = time.monotonic() + INPUT_TIMEOUT
-        while awaited and self._counts()[awaited] <= before:
-            if time.monotonic() > deadline:
-                raise WebDriverError(f"the page got no {awaited} for xdotool {args}")
-            time.sleep(0.002)
+        if awaited and self._wait_above(awaited, before, INPUT_TIMEOUT) <= before:
+            raise WebDriverError(f"the page got no {awaited} for xdotool {args}")
+
+    def _wait_above(self, what, above, seconds):
+        return self.driver.async_script(WAIT_ABOVE, what, above, round(seconds * 1000))
 
     def _screen(self, x, y):
         return (round(self.viewport_origin[0] + self.origin[0] + x),
@@ -490,11 +543,19 @@ class WebKit:
 
     def op_wait(self, frames, timeout):
         deadline = time.monotonic() + timeout
+        logged = self._logged()
         self._fetch_lines()
-        while self.closed < frames and time.monotonic() < deadline:
-            time.sleep(0.005)
+        while self.closed < frames:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                break
+            # Within the script timeout WebDriver gives a script.
+            logged = self._wait_above("logged", logged, min(left, 60.0))
             self._fetch_lines()
         return {"reached": self.closed >= frames, "frames": self.closed}
+
+    def _logged(self):
+        return self.driver.script("return orvantaWebDriver.logged")
 
     def op_lines(self, since=0):
         self._fetch_lines()

@@ -168,6 +168,8 @@ class Page(unittest.TestCase):
 
     def test_pane_shows_the_report_and_saves_all_of_it(self):
         with page() as browser:
+            # Keys that come before the program has started are no one's.
+            browser.settle(1)
             browser.key("q", "x", "o")
             frames = browser.settle(4)
             report = [line for frame in frames for line in frame]

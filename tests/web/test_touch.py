@@ -447,8 +447,9 @@ class SmallScreens(unittest.TestCase):
         scale = 800 / 374  # the canvas as a 390-pixel phone shows it
         window = [(math.floor(x * scale), math.floor(y * scale)) for x, y in points]
         with page(viewport=PHONE, mobile=True) as browser:
-            picture = browser.evaluate("document.getElementById('canvas').toDataURL()")
+            # The start-up frame's picture, once it is drawn.
             browser.settle(1)
+            picture = browser.evaluate("document.getElementById('canvas').toDataURL()")
             fingers = Fingers(browser)
             finger, = fingers.land(points[0])
             for x, y in points[1:]:
