@@ -68,6 +68,7 @@ def run_once(*args, binary=None, env=None, text=True, timeout=60, prefix=None):
                 out, err = process.communicate(timeout=timeout)
             except subprocess.TimeoutExpired:
                 process.kill()
+                stop_wine(prefix)  # the launcher's end is not Wine's
                 process.communicate()
                 raise
         return subprocess.CompletedProcess(process.args, process.returncode, out, err)
