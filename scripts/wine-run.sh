@@ -52,14 +52,17 @@ trap 'rm -f "$errors"' EXIT
 for attempt in 1 2 3; do
   wine "$@" 2> >(tee "$errors" >&2) &
   pid=$!
-  # A stop asked of this script is the program's: Wine gets the signal.
-  trap 'kill -TERM "$pid" 2>/dev/null' TERM INT HUP
+  # A stop asked of this script is the program's: Wine gets the signal, and its end is not a
+  # start to try again.
+  stopped=
+  trap 'stopped=1; kill -TERM "$pid" 2>/dev/null' TERM INT HUP
   status=0
   while :; do
     wait "$pid" && status=0 || status=$?
     kill -0 "$pid" 2>/dev/null || break
   done
   trap - TERM INT HUP
+  [ -z "$stopped" ] || exit "$status"
   # (tee may still be writing the last of Wine's messages)
   [ "$status" -eq 0 ] || sleep 0.2
   if [ "$status" -eq 0 ] || [ "$attempt" -eq 3 ] ||

@@ -1,10 +1,13 @@
 """scripts/wine-run.sh with stand-ins for wine, wineboot and wineserver: a start that meets the
-prefix's wineserver on its way out is tried again, and any other failure is the program's own,
-passed on at once."""
+prefix's wineserver on its way out is tried again, and any other failure, or a stop asked of the
+launcher, is the program's own, passed on at once."""
 
+import contextlib
 import os
+import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 from stand_ins import calls_made, script_folder
@@ -53,6 +56,37 @@ class WineRun(unittest.TestCase):
         result, starts = self.launch(1, "freeglut: Failed to create a window")
         self.assertEqual((result.returncode, starts), (1, 1))
         self.assertIn("Failed to create a window", result.stderr)
+
+    def test_a_stop_asked_of_the_launcher_ends_the_program_and_is_not_tried_again(self):
+        # The stand-in runs until stopped, and then says what a start that met the server going
+        # says, so only the stop tells the two apart.
+        running = {"wine": """\
+            echo "wine $*" >>"$CALLS"
+            trap 'echo "wine client error:0: recvmsg: Connection reset by peer" >&2; exit 3' TERM
+            while :; do sleep 0.05; done
+            """, "wineboot": "", "wineserver": ""}
+        with tempfile.TemporaryDirectory() as folder:
+            scripts, env = script_folder(folder, ["wine-run.sh"], running)
+            prefix = os.path.join(folder, "prefix")
+            os.makedirs(prefix)
+            open(os.path.join(prefix, ".orvanta-ready"), "w").close()
+            env.update(ORVANTA_WINEPREFIX=prefix)
+            launcher = subprocess.Popen(["bash", os.path.join(scripts, "wine-run.sh"),
+                                         "program.exe"], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE, text=True, start_new_session=True)
+            try:
+                deadline = time.monotonic() + 30
+                while not calls_made(folder):
+                    self.assertLess(time.monotonic(), deadline, "wine never started")
+                    time.sleep(0.05)
+                time.sleep(0.5)  # for the launcher to reach its wait on wine
+                launcher.terminate()
+                _, err = launcher.communicate(timeout=10)
+            finally:
+                with contextlib.suppress(ProcessLookupError):
+                    os.killpg(launcher.pid, signal.SIGKILL)
+                launcher.wait()
+            self.assertEqual((launcher.returncode, len(calls_made(folder))), (3, 1), err)
 
 
 class Prefix(unittest.TestCase):

@@ -4,7 +4,7 @@ stream, and the exit status; every other argument still reaches GLUT."""
 import os
 import unittest
 
-from xsession import WINDOWS, XServer, run_once, viewer
+from xsession import WINDOWS, XServer, headless_wine_prefix, run_once, viewer
 
 VERSION = os.environ["ORVANTA_VERSION"]
 ORDER = os.environ["ORVANTA_COORDINATE_ORDER"]
@@ -27,18 +27,19 @@ class Options(unittest.TestCase):
             (["--foo"], 2, "", unknown("--foo")),
             (["-iconic", "--bar=1", "--help"], 2, "", unknown("--bar=1")),
         ]
-        for args, status, out, err in cases:
-            with self.subTest(args=args):
-                result = run_once(*args)
-                self.assertEqual(result.returncode, status, result.stderr)
-                self.assertEqual(result.stderr, err)
-                if out is None:
-                    self.assertTrue(result.stdout.startswith("Usage: orvanta "), result.stdout)
-                    self.assertIn("\nKeys (", result.stdout)
-                    self.assertIn("  q Q ", result.stdout)
-                    self.assertIn("  -display NAME ", result.stdout)
-                else:
-                    self.assertEqual(result.stdout, out)
+        with headless_wine_prefix() as prefix:
+            for args, status, out, err in cases:
+                with self.subTest(args=args):
+                    result = run_once(*args, prefix=prefix)
+                    self.assertEqual(result.returncode, status, result.stderr)
+                    self.assertEqual(result.stderr, err)
+                    if out is None:
+                        self.assertTrue(result.stdout.startswith("Usage: orvanta "), result.stdout)
+                        self.assertIn("\nKeys (", result.stdout)
+                        self.assertIn("  q Q ", result.stdout)
+                        self.assertIn("  -display NAME ", result.stdout)
+                    else:
+                        self.assertEqual(result.stdout, out)
 
     def test_glut_options_still_reach_glut(self):
         first_line = "Projection Vector (x,y,z,q) (0.5 , 0.5 , 0.5 , 1)"

@@ -17,7 +17,7 @@ import tempfile
 import threading
 import time
 
-from vocabulary import CLOSING_RULE, HEIGHT, WIDTH, Image, split_frames
+from vocabulary import CLOSING_RULE, HEIGHT, WIDTH, Image
 
 WINDOW_X, WINDOW_Y = 100, 150
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024  # the virtual X server's screen
@@ -46,14 +46,42 @@ def command(*args, binary=None):
     return [*([launcher] if launcher else []), binary or os.environ["ORVANTA_BINARY"], *args]
 
 
-def run_once(*args, binary=None, env=None, text=True, timeout=60):
+def _headless():
+    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+
+def run_once(*args, binary=None, env=None, text=True, timeout=60, prefix=None):
     """Runs the viewer binary once, to its end, with no display (unless env gives one) and, for
-    a Windows build, a Wine prefix of its own; returns the finished process."""
-    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    with private_wine_prefix() as prefix:
-        return subprocess.run(command(*args, binary=binary), env=dict(base, **prefix, **(env or {})),
-                              capture_output=True, text=text, timeout=timeout,
-                              stdin=subprocess.DEVNULL)
+    a Windows build, a Wine prefix of its own, or prefix from headless_wine_prefix(); returns the
+    finished process."""
+    kept = prefix is not None
+    with contextlib.ExitStack() as stack:
+        prefix = prefix if kept else stack.enter_context(private_wine_prefix())
+        with subprocess.Popen(command(*args, binary=binary),
+                              env=dict(_headless(), **prefix, **(env or {})),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=text) as process:
+            if prefix and not kept:
+                threading.Thread(target=lambda: (process.wait(), stop_wine(prefix)),
+                                 daemon=True).start()
+            try:
+                out, err = process.communicate(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                stop_wine(prefix)  # the launcher's end is not Wine's
+                process.communicate()
+                raise
+        return subprocess.CompletedProcess(process.args, process.returncode, out, err)
+
+
+def stop_wine(prefix):
+    """Ends what Wine still runs in a run's prefix (prefix as private_wine_prefix gives it) once
+    the program is gone: its services and desktop linger some 2 s, holding the program's output
+    streams open until they go. Nothing for a Linux build."""
+    if prefix:
+        subprocess.run(["wineserver", "-k"],
+                       env=dict(os.environ, WINEPREFIX=prefix["ORVANTA_WINEPREFIX"]),
+                       capture_output=True, check=False)
 
 
 def _link_prefix(template, run):
@@ -90,9 +118,63 @@ def private_wine_prefix():
         _link_prefix(template, run)
         yield {"ORVANTA_WINEPREFIX": run}
     finally:
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=run),
-                       capture_output=True, check=False)
+        stop_wine({"ORVANTA_WINEPREFIX": run})
         shutil.rmtree(run, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def headless_wine_prefix():
+    """For a Windows build: a private prefix, as private_wine_prefix gives, for runs of run_once
+    one after the other with no display. Its wineserver is kept up and Wine's own services are
+    started once, before the runs and with none of their streams, so that each run starts only
+    the program. Empty for a Linux build."""
+    with private_wine_prefix() as prefix:
+        if prefix:
+            env = dict(_headless(), **prefix, WINEPREFIX=prefix["ORVANTA_WINEPREFIX"])
+            subprocess.run(["wineserver", "-p"], env=env, check=True, timeout=60,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            subprocess.run([os.environ["ORVANTA_LAUNCHER"], "cmd", "/c", "exit"], env=env,
+                           check=True, timeout=60, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        yield prefix
+
+
+class Pointer:
+    """The pointer moved and its buttons pressed from one X connection kept open, by the requests
+    xdotool's mousemove and mousedown/mouseup make (XWarpPointer to the root window, XTest's
+    button events), each flushed at once: for the events sent one at a time and waited for,
+    without a process started for each."""
+
+    def __init__(self, display):
+        self._x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self._xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+        self._x11.XOpenDisplay.restype = ctypes.c_void_p
+        self._x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self._x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self._x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self._x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong] + [
+            ctypes.c_int] * 2 + [ctypes.c_uint] * 2 + [ctypes.c_int] * 2
+        self._x11.XFlush.argtypes = [ctypes.c_void_p]
+        self._x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                    ctypes.c_ulong]
+        self._display = self._x11.XOpenDisplay(display.encode())
+        if not self._display:
+            raise RuntimeError(f"cannot open the display {display}")
+        self._root = self._x11.XDefaultRootWindow(self._display)
+
+    def move(self, x, y):
+        """To (x, y) on the screen."""
+        self._x11.XWarpPointer(self._display, 0, self._root, 0, 0, 0, 0, x, y)
+        self._x11.XFlush(self._display)
+
+    def button(self, button, press):
+        self._xtst.XTestFakeButtonEvent(self._display, button, 1 if press else 0, 0)
+        self._x11.XFlush(self._display)
+
+    def close(self):
+        self._x11.XCloseDisplay(self._display)
 
 
 class XServer:
@@ -112,12 +194,21 @@ class XServer:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number
         self.env = dict(os.environ, DISPLAY=self.display, LIBGL_ALWAYS_SOFTWARE="1")
+        self._pointer = None
+
+    def pointer(self):
+        """The server's Pointer, opened at its first use."""
+        if self._pointer is None:
+            self._pointer = Pointer(self.display)
+        return self._pointer
 
     def run(self, *args, check=True):
         return subprocess.run(list(args), env=self.env, check=check, capture_output=True,
                               text=True, timeout=60).stdout
 
     def close(self):
+        if self._pointer is not None:
+            self._pointer.close()
         self.process.terminate()
         self.process.wait(timeout=10)
 
@@ -136,6 +227,10 @@ class Viewer:
         self.echo = echo
         self.lines = []
         self.stderr = []
+        # The report's frames, each closed by its rule, kept as the lines come so that no wait
+        # splits the whole report again.
+        self._closed = []
+        self._open = []
         self._changed = threading.Condition()
         self._readers = []
         # Whatever fails from here on, the viewer and its Wine prefix do not outlive it.
@@ -148,9 +243,11 @@ class Viewer:
 
     def _start(self, binary, args, env):
         server = self.server
-        prefix_env = self._cleanup.enter_context(private_wine_prefix())
+        self._prefix = self._cleanup.enter_context(private_wine_prefix())
+        self._skipped = 0
+        self._hidden = set()  # raw indexes of the frames of GLUT for Windows' release motions
         self.process = subprocess.Popen(command(*args, binary=binary),
-                                        env=dict(server.env, **prefix_env, **(env or {})),
+                                        env=dict(server.env, **self._prefix, **(env or {})),
                                         stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self._cleanup.callback(self._stop)
@@ -160,17 +257,18 @@ class Viewer:
                                                                    self.stderr), daemon=True)]
         for reader in self._readers:
             reader.start()
+        # The window is painted, so its first frame written, once it is shown: it is looked up
+        # then, not polled for by xdotool's --sync, which looks twice a second. (--sync stays for
+        # a frame that would come before the window is viewable.)
         try:
+            self.wait_frames(1, timeout=60.0)
             self.window = server.run("xdotool", "search", "--sync", "--onlyvisible", "--name",
                                      "^Quiltrane Vantorel").split()[0]
-        except subprocess.TimeoutExpired:
+        except (AssertionError, subprocess.TimeoutExpired):
             raise AssertionError(f"no window after 60 s; the viewer's exit status "
                                  f"{self.process.poll()}, its stderr: {self.stderr[-10:]}") from None
         _, where = self.geometry()
         self.origin = (where["Absolute upper-left X"], where["Absolute upper-left Y"])
-        self._skipped = 0
-        self._hidden = []  # raw indexes of the frames of GLUT for Windows' release motions
-        self.wait_frames(1)
         # No window manager runs, so nothing gives the window the focus but this.
         server.run("xdotool", "windowfocus", "--sync", self.window)
         # GLUT paints the new window once or twice, as its expose and configure events come;
@@ -187,15 +285,21 @@ class Viewer:
             if self.echo:
                 print(line, end="", file=sys.stdout if into is self.lines else sys.stderr,
                       flush=True)
+            line = line.rstrip("\n")
             with self._changed:
-                into.append(line.rstrip("\n"))
+                into.append(line)
+                if into is self.lines:
+                    self._open.append(line)
+                    if line == CLOSING_RULE:
+                        self._closed.append(self._open)
+                        self._open = []
                 self._changed.notify_all()
         with self._changed:
             self._changed.notify_all()
 
     def _closed_frames(self):
         with self._changed:
-            return self.lines.count(CLOSING_RULE)
+            return len(self._closed)
 
     def frame_count(self):
         """Frames written since start-up, the start-up frame being the first."""
@@ -225,9 +329,9 @@ class Viewer:
     def frames(self):
         """The report split into frames, each the list of its lines through the closing rule."""
         with self._changed:
-            lines = list(self.lines)
-        frames = split_frames(lines)
-        return [frame for n, frame in enumerate(frames) if n not in self._hidden][self._skipped:]
+            frames = list(self._closed)
+        shown = [list(frame) for n, frame in enumerate(frames) if n not in self._hidden]
+        return shown[self._skipped:]
 
     def last_frame(self):
         return self.frames()[-1]
@@ -246,11 +350,12 @@ class Viewer:
             # Windows keeps only the latest pointer move in a queue: each move waits for its
             # frame before the next is sent, so none are merged.
             screen = self.to_screen(points)
-            self.xdotool("mousemove", str(screen[0][0]), str(screen[0][1]), "mousedown",
-                         str(button))
+            pointer = self._pointer()
+            pointer.move(*screen[0])
+            pointer.button(button, True)
             for x, y in screen[1:]:
                 count = self.frame_count()
-                self.xdotool("mousemove", str(x), str(y))
+                pointer.move(x, y)
                 self.wait_frames(count + 1)
             self._release_on_windows(button)
             return len(points) - 1
@@ -279,6 +384,9 @@ class Viewer:
                 args += WHEEL_TURN
         self.xdotool(*args)
 
+    def _pointer(self):
+        return self.server.pointer()
+
     def to_screen(self, points):
         """Window coordinates as the screen's, where XTest sends the pointer."""
         return [(self.origin[0] + x, self.origin[1] + y) for x, y in points]
@@ -298,20 +406,19 @@ class Viewer:
         frame that must change nothing. It is checked and then left out of the frames handed to
         the tests, so the same tests hold on both platforms."""
         before = self._closed_frames()
-        self.xdotool("mouseup", str(button))
+        self._pointer().button(button, False)
         deadline = time.monotonic() + 30.0
-        while self._closed_frames() == before:
-            assert time.monotonic() < deadline, "no frame for the release motion"
-            time.sleep(0.02)
         with self._changed:
-            lines = list(self.lines)
-        ends = [n for n, line in enumerate(lines) if line == CLOSING_RULE]
-        release = lines[ends[-2] + 1:ends[-1] + 1]
-        previous = lines[(ends[-3] + 1 if len(ends) > 2 else 0):ends[-2] + 1]
+            while len(self._closed) == before:
+                left = deadline - time.monotonic()
+                assert left > 0, "no frame for the release motion"
+                self._changed.wait(min(left, 0.5))
+            frames = list(self._closed)
+        release, previous = frames[-1], frames[-2]
         # rotate(0, 0) may move the eye by a rounding step; all else stays as it was.
         assert [l for l in release if not l.startswith("Eye")] == [
             l for l in previous if not l.startswith("Eye")], (previous, release)
-        self._hidden.append(len(ends) - 1)
+        self._hidden.add(len(frames) - 1)
 
     def geometry(self):
         out = self.server.run("xwininfo", "-id", self.window)
@@ -341,6 +448,7 @@ class Viewer:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        stop_wine(self._prefix)
         for reader in self._readers:
             reader.join(timeout=5)
         self.process.stdout.close()
