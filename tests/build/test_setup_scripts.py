@@ -386,6 +386,10 @@ class SuiteAndPackages(unittest.TestCase):
             """,
     }
 
+    # What test.sh builds and tests, in its order: every configuration but debug.
+    CONFIGURATIONS = ["release", "alternate", "sanitize", "windows", "windows-alternate", "arm64",
+                      "arm64-alternate", "web", "web-alternate"]
+
     def run_script(self, *args, fail="", stand_ins=None):
         """Runs scripts/SCRIPT ARGS...; returns the result and the stand-ins' calls."""
         with tempfile.TemporaryDirectory() as folder:
@@ -402,8 +406,7 @@ class SuiteAndPackages(unittest.TestCase):
             return result, calls_made(folder)
 
     def test_the_suite_runs_every_configuration_to_the_end_and_fails_if_one_fails(self):
-        configurations = ["release", "alternate", "sanitize", "windows", "windows-alternate",
-                          "arm64", "arm64-alternate", "web", "web-alternate"]  # all but debug
+        configurations = self.CONFIGURATIONS
         result, calls = self.run_script("test.sh", fail="arm64")
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertEqual(calls[0], "ensure-packages all")
@@ -420,8 +423,7 @@ class SuiteAndPackages(unittest.TestCase):
     def test_each_configuration_is_tested_once_built_while_the_next_build_on_idle_cores(self):
         # Each build takes a while and says when it ends; a build fails when its arguments
         # begin with $FAIL. Each says in which scheduling class it runs.
-        configurations = ["release", "alternate", "sanitize", "windows", "windows-alternate",
-                          "arm64", "arm64-alternate", "web", "web-alternate"]
+        configurations = self.CONFIGURATIONS
         stand_ins = {
             "cmake": """\
                 echo "cmake $* ($(chrt -p $$ | sed -n 's/.*policy: //p'))" >>"$CALLS"

@@ -60,13 +60,13 @@ let page = null;
 let state = null;
 
 async function openPage(browser, { url, viewport, mobile, margin, before }) {
-  const old = page && { page, context: state.context };
+  const oldContext = page && state.context;
   page = null;
   state = null;
   // The new page first: Firefox's window closes with its last tab.
   const context = await browser.createBrowserContext();
   const opened = await context.newPage();
-  if (old) await old.context.close();
+  if (oldContext) await oldContext.close();
   const [width, height] = (viewport || "1400x700").split("x").map(Number);
   const own = {
     context,

@@ -350,7 +350,7 @@ class Viewer:
             # Windows keeps only the latest pointer move in a queue: each move waits for its
             # frame before the next is sent, so none are merged.
             screen = self.to_screen(points)
-            pointer = self._pointer()
+            pointer = self.server.pointer()
             pointer.move(*screen[0])
             pointer.button(button, True)
             for x, y in screen[1:]:
@@ -384,9 +384,6 @@ class Viewer:
                 args += WHEEL_TURN
         self.xdotool(*args)
 
-    def _pointer(self):
-        return self.server.pointer()
-
     def to_screen(self, points):
         """Window coordinates as the screen's, where XTest sends the pointer."""
         return [(self.origin[0] + x, self.origin[1] + y) for x, y in points]
@@ -405,14 +402,10 @@ class Viewer:
         release point (its capture of the pointer ends), and the viewer draws a frame for it; a
         frame that must change nothing. It is checked and then left out of the frames handed to
         the tests, so the same tests hold on both platforms."""
-        before = self._closed_frames()
-        self._pointer().button(button, False)
-        deadline = time.monotonic() + 30.0
+        count = self.frame_count()
+        self.server.pointer().button(button, False)
+        self.wait_frames(count + 1)  # the release motion's
         with self._changed:
-            while len(self._closed) == before:
-                left = deadline - time.monotonic()
-                assert left > 0, "no frame for the release motion"
-                self._changed.wait(min(left, 0.5))
             frames = list(self._closed)
         release, previous = frames[-1], frames[-2]
         # rotate(0, 0) may move the eye by a rounding step; all else stays as it was.
