@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
+# scripts/test.sh [PRESET...]
 # Installs what is missing, builds the release build of each coordinate order, the sanitizer
 # build (AddressSanitizer and UndefinedBehaviorSanitizer), the Windows build of each order
 # (MinGW-w64, tested under Wine), the Linux arm64 build of each order (cross-built, tested under
 # qemu-user) and the web build of each order (Emscripten, tested under Node and in headless
 # Chromium against the release builds), and runs the whole test suite of each with ctest. Each
 # step's output goes to build/logs/; what is printed is each step as it starts, its progress
-# every 10 seconds and each suite's summary. Exits non-zero on any failure.
+# every 10 seconds and each suite's summary. Exits non-zero on any failure. Named presets build
+# and test only those, in the order given, with only the packages they need.
 #
 # The configurations are built one after another, and each is tested as soon as it is built,
 # while the next ones build: the builds only on what the tests leave of the cores (a test waiting
@@ -17,9 +19,32 @@ cd "$root"
 # shellcheck source=scripts/steps.sh
 . scripts/steps.sh
 jobs=$(nproc)
-presets="release alternate sanitize windows windows-alternate arm64 arm64-alternate web web-alternate"
+every="release alternate sanitize windows windows-alternate arm64 arm64-alternate web web-alternate"
+presets=${*:-$every}
+if [ "$presets" = "$every" ]; then
+  purposes=all
+else
+  # What every configuration's tests need, and what only some cross builds need.
+  purposes="viewer display tests packaging lint"
+  for preset in $presets; do
+    case " $every " in
+      *" $preset "*) ;;
+      *)
+        echo "test.sh: no configuration '$preset'; the configurations are: $every" >&2
+        exit 2
+        ;;
+    esac
+    case "$preset" in
+      windows*) purposes+=" windows" ;;
+      arm64*) purposes+=" arm64" ;;
+      web*) purposes+=" web" ;;
+    esac
+  done
+  purposes=$(tr ' ' '\n' <<<"$purposes" | awk '!seen[$0]++' | tr '\n' ' ')
+fi
 
-scripts/ensure-packages.sh all
+# shellcheck disable=SC2086 # the purposes are words
+scripts/ensure-packages.sh $purposes
 logs=$(steps_log_dir)
 echo "test.sh: building and testing $(wc -w <<<"$presets") configurations ($presets); logs in build/logs/" >&2
 

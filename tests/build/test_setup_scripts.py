@@ -420,6 +420,27 @@ class SuiteAndPackages(unittest.TestCase):
                       result.stderr)
         self.assertEqual(result.stderr.count("100% tests passed"), 8)
 
+    def test_named_configurations_alone_are_built_and_tested_with_the_packages_they_need(self):
+        for presets, purposes in (
+                (["release"], "viewer display tests packaging lint"),
+                (["web-alternate", "arm64"], "viewer display tests packaging lint web arm64"),
+                (["windows", "sanitize", "windows-alternate"],
+                 "viewer display tests packaging lint windows")):
+            with self.subTest(presets=presets):
+                result, calls = self.run_script("test.sh", *presets)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(calls[0].split(), ["ensure-packages", *purposes.split()])
+                self.assertEqual([call.split()[2] for call in calls if call.startswith("ctest")],
+                                 presets)
+                self.assertEqual(
+                    [call.split()[3] for call in calls if call.startswith("cmake --build")],
+                    presets)
+        result, calls = self.run_script("test.sh", "release", "debug")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("test.sh: no configuration 'debug'; the configurations are: release ",
+                      result.stderr)
+        self.assertEqual(calls, [])
+
     def test_each_configuration_is_tested_once_built_while_the_next_build_on_idle_cores(self):
         # Each build takes a while and says when it ends; a build fails when its arguments
         # begin with $FAIL. Each says in which scheduling class it runs.
