@@ -356,6 +356,26 @@ class QemuRun(unittest.TestCase):
                               "a b", "", "--help"])
 
 
+class TestInRoot(unittest.TestCase):
+    def test_a_release_it_cannot_make_or_a_package_it_cannot_find_is_refused_before_any_work(self):
+        with tempfile.TemporaryDirectory() as folder:
+            scripts, env = script_folder(folder, ["test-in-root.sh", "steps.sh"], {
+                name: f'echo "{name} $*" >>"$CALLS"'
+                for name in ("debootstrap", "sudo", "unshare", "chroot")})
+            for args, says in (
+                    ([], "usage: scripts/test-in-root.sh RELEASE"),
+                    (["sid"], "(RELEASE: bookworm or trixie)"),
+                    (["trixie", "--install"], "usage: scripts/test-in-root.sh RELEASE"),
+                    (["bookworm", "--install", "gone.deb"], "test-in-root: no package gone.deb")):
+                with self.subTest(args=args):
+                    result = subprocess.run(
+                        ["bash", os.path.join(scripts, "test-in-root.sh"), *args], cwd=folder,
+                        capture_output=True, text=True, env=env, timeout=60)
+                    self.assertEqual(result.returncode, 2, result.stderr)
+                    self.assertIn(says, result.stderr)
+                    self.assertEqual(calls_made(folder), [])
+
+
 def preset_folder(name):
     """The build folder CMakePresets.json gives the configure preset, relative to the source."""
     preset = PRESETS[name]
