@@ -50,6 +50,28 @@ class Pictures(unittest.TestCase):
                          sum(1 for y in range(first.height) for x in range(first.width)
                              if first.pixel(x, y) != second.pixel(x, y)))
 
+    def test_strays_are_the_differences_that_are_no_edge_moved_by_one(self):
+        w, k, r = (255, 255, 255), (0, 0, 0), (255, 0, 0)
+        line = [[w, k, w, w, w],
+                [w, k, w, w, w],
+                [w, w, k, w, w],
+                [w, w, w, w, w]]
+        cases = [("a line's pixel moved to its neighbour's place", {(1, 1): w, (2, 1): k}, []),
+                 ("a line's pixel gone", {(1, 1): w}, []),
+                 ("a pixel added beside the line", {(0, 0): k}, []),
+                 ("a pixel of a colour found nowhere beside it", {(1, 1): r}, [(1, 1)]),
+                 ("a pixel added two away from the line", {(4, 2): k}, [(4, 2)]),
+                 ("the line's end gone two away from any other", {(2, 2): w, (1, 1): w},
+                  [(2, 2)])]
+        expected = ppm(5, 4, [p for row in line for p in row])
+        for name, changes, strays in cases:
+            rows = [list(row) for row in line]
+            for (x, y), colour in changes.items():
+                rows[y][x] = colour
+            got = ppm(5, 4, [p for row in rows for p in row])
+            self.assertEqual(sorted(got.differing_at(expected)), sorted(changes), name)
+            self.assertEqual(got.strays(expected), strays, name)
+
 
 if __name__ == "__main__":
     unittest.main()

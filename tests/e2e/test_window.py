@@ -6,15 +6,20 @@ import unittest
 from report_model import Model
 from vocabulary import (BLACK, BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, WHITE, WIDTH,
                         png_image)
-from xsession import (ARCHITECTURE, FRAME_LEFT, FRAME_TOP, RESET_EYE, WINDOW_X, WINDOW_Y, project,
-                      viewer)
+from xsession import ARCHITECTURE, RESET_EYE, WINDOW_X, WINDOW_Y, frame_extents, project, viewer
 
 # arm64's libGLU forms gluLookAt's matrix with fused multiply-adds, so the last bits of the
 # modelview matrix, and one or two pixels, differ from amd64's: arm64 has pictures of its own.
 README_PICTURE = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "docs", "images",
                               os.environ["ORVANTA_COORDINATE_ORDER"] +
                               ("-arm64" if ARCHITECTURE == "aarch64" else "") + ".png")
-
+# The pictures are made with Debian 12's Mesa, and there each first frame is its picture pixel for
+# pixel. Another Mesa's llvmpipe may settle otherwise the ties of a line that passes within a
+# thousandth of a pixel of halfway between two pixel centres (Mesa 25.0: 1 to 4 pixels a frame,
+# each a wireframe pixel moved to its neighbour's place): there at most OTHER_MESA_PIXELS may
+# differ, each an edge's pixel moved by one.
+PICTURES_MESA = "22.3"
+OTHER_MESA_PIXELS = 6
 
 
 class FirstFrame(unittest.TestCase):
@@ -32,21 +37,27 @@ class FirstFrame(unittest.TestCase):
         title, geometry = self.viewer.geometry()
         self.assertRegex(title, r"^Quiltrane Vantorel \(.+\)\. Release 1\.1$")
         self.assertEqual((geometry["Width"], geometry["Height"]), (WIDTH, HEIGHT))
+        left, top = frame_extents()
         self.assertEqual((geometry["Absolute upper-left X"], geometry["Absolute upper-left Y"]),
-                         (WINDOW_X + FRAME_LEFT, WINDOW_Y + FRAME_TOP))
+                         (WINDOW_X + left, WINDOW_Y + top))
         self.assertEqual((self.image.width, self.image.height), (WIDTH, HEIGHT))
 
     def test_first_frame_report(self):
         self.assertEqual(self.viewer.frames()[0], Model().frame())
 
-    def test_first_frame_is_the_readme_picture_pixel_for_pixel(self):
+    def test_first_frame_is_the_readme_picture(self):
         # The README's pictures are this build's first frame (scripts/screenshots.sh), and the
         # Windows build under Wine draws the very same pixels as the Linux build.
         expected = png_image(README_PICTURE)
-        self.assertEqual((expected.width, expected.height), (self.image.width, self.image.height))
-        differing = sum(1 for a, b in zip(expected.pixels[0::3], self.image.pixels[0::3]) if a != b)
-        self.assertTrue(expected.pixels == self.image.pixels,
-                        f"{differing} red values differ from {README_PICTURE}")
+        mesa = self.viewer.server.mesa_version()
+        differing = self.image.differing_at(expected)
+        said = (f"{len(differing)} pixels differ from {README_PICTURE} on Mesa {mesa}, "
+                f"the first at {differing[:8]}")
+        if mesa.startswith(PICTURES_MESA + "."):
+            self.assertEqual(differing, [], said)
+        else:
+            self.assertLessEqual(len(differing), OTHER_MESA_PIXELS, said)
+            self.assertEqual(self.image.strays(expected), [], said)
 
     def test_white_background_and_black_wireframe(self):
         for corner in ((2, 2), (WIDTH - 3, 2), (2, HEIGHT - 3), (WIDTH - 3, HEIGHT - 3)):

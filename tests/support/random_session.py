@@ -8,7 +8,7 @@ import time
 
 from report_model import BOUND_KEYS, Model
 from vocabulary import character
-from xsession import FRAME_LEFT, FRAME_TOP, SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_X, WINDOW_Y, WINDOWS
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_X, WINDOW_Y, WINDOWS, frame_extents
 
 UNBOUND = list("zZyYuUiIpPgGhHjJkKmMnN0123456789") + [
     "space", "slash", "semicolon", "apostrophe", "bracketleft", "minus", "equal", "backslash",
@@ -19,7 +19,7 @@ COARSEST_FINE_INDEX = 13  # keep at 24 degrees or coarser so the run takes a min
 # Window coordinates that stay on the screen, from the client area's real corner (under Wine it
 # lies inside the frame): X would clamp a target off the screen to its edge, two targets in a row
 # could then be the same pointer position, and on Windows such a move makes no frame.
-LEFT, TOP = WINDOW_X + FRAME_LEFT, WINDOW_Y + FRAME_TOP
+LEFT, TOP = WINDOW_X + frame_extents()[0], WINDOW_Y + frame_extents()[1]
 X_RANGE = (-LEFT, SCREEN_WIDTH - 1 - LEFT)
 Y_RANGE = (-TOP, SCREEN_HEIGHT - 1 - TOP)
 

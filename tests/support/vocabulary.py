@@ -95,6 +95,30 @@ class Image:
         return (int.from_bytes(flags[0::3], "big") | int.from_bytes(flags[1::3], "big")
                 | int.from_bytes(flags[2::3], "big")).bit_count()
 
+    def differing_at(self, other):
+        """The places (x, y) where the colour differs from other's, a picture of the same size."""
+        assert (self.width, self.height) == (other.width, other.height)
+        changed = (int.from_bytes(self.pixels, "big") ^ int.from_bytes(other.pixels, "big"))
+        flags = changed.to_bytes(len(self.pixels), "big").translate(_NONZERO)
+        places, at = [], flags.find(1)
+        while at >= 0:
+            pixel = at // 3
+            places.append((pixel % self.width, pixel // self.width))
+            at = flags.find(1, 3 * (pixel + 1))
+        return places
+
+    def strays(self, other):
+        """The differing places (see differing_at) that are not a pixel of an edge moved by one:
+        where other holds this picture's colour nowhere next to the place, or this picture holds
+        other's nowhere next to it."""
+        def beside(image, x, y, wanted):
+            return any(image.pixel(px, py) == wanted
+                       for py in range(max(0, y - 1), min(image.height, y + 2))
+                       for px in range(max(0, x - 1), min(image.width, x + 2)))
+        return [(x, y) for x, y in self.differing_at(other)
+                if not beside(other, x, y, self.pixel(x, y))
+                or not beside(self, x, y, other.pixel(x, y))]
+
     def near(self, x, y, predicate, radius=2):
         """Whether any pixel within radius of (x, y) satisfies predicate."""
         for py in range(max(0, int(y) - radius), min(self.height, int(y) + radius + 1)):

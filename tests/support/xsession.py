@@ -5,10 +5,12 @@ input events through XTest (xdotool), the console report frame by frame, and the
 import contextlib
 import ctypes
 import ctypes.util
+import functools
 import math
 import argparse
 import os
 import platform
+import re
 import signal
 import shutil
 import subprocess
@@ -21,12 +23,10 @@ from vocabulary import CLOSING_RULE, HEIGHT, WIDTH, Image
 
 WINDOW_X, WINDOW_Y = 100, 150
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024  # the virtual X server's screen
-# On Windows the position is the frame's, and the client area lies inside the borders and the
-# caption; these are the extents of Wine's default frame. A pointer move that leaves the pointer
-# where it was (X clamps a target off the screen to its edge) makes no WM_MOUSEMOVE on Windows,
-# so no frame, where X reports it and the viewer draws one.
+# A pointer move that leaves the pointer where it was (X clamps a target off the screen to its
+# edge) makes no WM_MOUSEMOVE on Windows, so no frame, where X reports it and the viewer draws
+# one.
 WINDOWS = os.environ.get("ORVANTA_PLATFORM") == "windows"
-FRAME_LEFT, FRAME_TOP = (4, 23) if WINDOWS else (0, 0)
 # The architecture the binary is built for. A build for another one than the machine's runs under
 # its emulator (qemu-user for arm64), some 25 times slower.
 ARCHITECTURE = os.environ.get("ORVANTA_ARCHITECTURE") or platform.machine()
@@ -36,6 +36,31 @@ RESET_EYE = (-1.6, 5.0, 2.0)  # the camera's eye at start-up
 KEY_ARGS = ["key", "--delay", "0"]
 WHEEL_TURN = ["mousedown", "5", "mouseup", "5"]
 SANITIZER_REPORT = "Sanitizer"
+
+
+@functools.cache
+def frame_extents():
+    """(left, top): where the client area lies inside the window's frame, (0, 0) on X. On Windows
+    GLUT places the frame, and Wine maps only the client area as an X window, inside the sizing
+    border (SM_CXFRAME: BorderWidth + 3) and below the caption (SM_CYCAPTION: CaptionHeight + 1).
+    Both are read from the build's Wine prefix, where wineboot writes its theme's metrics: Wine
+    8's caption is 18 high, Wine 10's 25."""
+    if not WINDOWS:
+        return 0, 0
+    metrics, section = {}, None
+    with open(os.path.join(_template_prefix(), "user.reg"),
+              encoding="utf-8", errors="replace") as registry:
+        for line in registry:
+            if line.startswith("["):
+                section = line[1:line.index("]")]
+            elif section == r"Control Panel\\Desktop\\WindowMetrics":
+                found = re.match(r'"(BorderWidth|CaptionHeight)"="(\d+)"$', line.strip())
+                if found:
+                    metrics[found[1]] = int(found[2])
+    # A metric in twips (a negative value) or missing is not what this reads: say so.
+    assert len(metrics) == 2, f"no BorderWidth and CaptionHeight in pixels in user.reg: {metrics}"
+    left = metrics["BorderWidth"] + 3
+    return left, left + metrics["CaptionHeight"] + 1
 
 
 def command(*args, binary=None):
@@ -101,6 +126,14 @@ def _link_prefix(template, run):
                 os.link(source, os.path.join(target, name))
 
 
+def _template_prefix():
+    """The build's Wine prefix, once wineboot has made it."""
+    template = os.environ["ORVANTA_WINEPREFIX"]
+    if not os.path.exists(os.path.join(template, ".orvanta-ready")):
+        raise AssertionError(f"no Wine prefix at {template}: the wine.prefix test makes it")
+    return template
+
+
 @contextlib.contextmanager
 def private_wine_prefix():
     """For a Windows build: environment that gives one run of the viewer a Wine prefix of its
@@ -110,9 +143,7 @@ def private_wine_prefix():
     if not WINDOWS:
         yield {}
         return
-    template = os.environ["ORVANTA_WINEPREFIX"]
-    if not os.path.exists(os.path.join(template, ".orvanta-ready")):
-        raise AssertionError(f"no Wine prefix at {template}: the wine.prefix test makes it")
+    template = _template_prefix()
     run = tempfile.mkdtemp(prefix="wine-run-", dir=os.path.dirname(template))
     try:
         _link_prefix(template, run)
@@ -205,6 +236,15 @@ class XServer:
     def run(self, *args, check=True):
         return subprocess.run(list(args), env=self.env, check=check, capture_output=True,
                               text=True, timeout=60).stdout
+
+    def mesa_version(self):
+        """The version of the Mesa that draws in this server, as glxinfo reports it with the
+        viewer's environment ("25.0.7"); Wine's opengl32 draws through the same one. An arm64
+        build's is its own architecture's Mesa, which multiarch holds at the same version."""
+        out = self.run("glxinfo", "-B")
+        found = re.search(r"^OpenGL version string: .*\bMesa (\d+\.\d+\.\d+)", out, re.MULTILINE)
+        assert found, f"no Mesa in glxinfo's report:\n{out}"
+        return found[1]
 
     def close(self):
         if self._pointer is not None:
