@@ -99,7 +99,8 @@ class WithoutDebianTools(unittest.TestCase):
 
     def test_without_python_only_the_tests_that_need_none_are_added(self):
         with self.configured(*DEBIAN_TOOLS, "python*") as (_, said, names, _env):
-            for line in SAID_WITHOUT_DEBIAN_TOOLS + ("-- No Python 3: the tests written in Python",):
+            said_too = ("-- No Python 3: the tests written in Python",)
+            for line in SAID_WITHOUT_DEBIAN_TOOLS + said_too:
                 self.assertIn(line, said)
             # Unbuilt, each unit test executable is listed as <name>_NOT_BUILT.
             self.assertEqual([name for name in names if not name.endswith("_NOT_BUILT")],
