@@ -1,13 +1,19 @@
 # The application icon: packaging/orvanta.svg, rendered at build time to the PNG sizes the icon
-# theme wants. ORVANTA_ICON_PNGS lists the renderings, ORVANTA_ICON_SIZES their sizes.
-find_program(ORVANTA_RSVG_CONVERT rsvg-convert)
-if(NOT ORVANTA_RSVG_CONVERT)
-  message(FATAL_ERROR "rsvg-convert is missing: it renders the icon (Debian package librsvg2-bin; "
-                      "scripts/ensure-packages.sh installs it)")
-endif()
-
+# theme wants. ORVANTA_ICON_PNGS lists the renderings, ORVANTA_ICON_SIZES their sizes: none where
+# rsvg-convert is missing, on Linux, where the SVG alone serves the desktop.
 set(ORVANTA_ICON_SVG ${PROJECT_SOURCE_DIR}/packaging/orvanta.svg)
 set(ORVANTA_ICON_SIZES 48 128 256)
+find_program(ORVANTA_RSVG_CONVERT rsvg-convert)
+if(NOT ORVANTA_RSVG_CONVERT)
+  if(WIN32 OR EMSCRIPTEN)
+    # The .exe's icon and the page's are made from the renderings.
+    message(FATAL_ERROR "rsvg-convert is missing: it renders this platform's icons (Debian "
+                        "package librsvg2-bin; scripts/ensure-packages.sh installs it)")
+  endif()
+  message(STATUS "No rsvg-convert: the PNG icons are not made nor installed, and neither the "
+                 "Debian package (it holds them) nor the install's and package's tests are added")
+  set(ORVANTA_ICON_SIZES)
+endif()
 set(orvanta_rendered_sizes ${ORVANTA_ICON_SIZES})
 if(WIN32)
   # The .exe's icon holds the smaller sizes Windows shows as well.

@@ -22,8 +22,6 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake.in
                ${PROJECT_BINARY_DIR}/packaging/cpack_project.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/cpack_project.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/normalise_package.cmake)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(CPACK_ORVANTA_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_ORVANTA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 
 # What the package holds, and only that: cpack builds orvanta_package_files before it installs
@@ -54,6 +52,12 @@ function(orvanta_archive_readme intro crlf)
   add_custom_target(orvanta_docs ALL DEPENDS ${readme})
   set(orvanta_readme ${readme} PARENT_SCOPE)
 endfunction()
+
+if(EMSCRIPTEN OR WIN32)
+  # normalise_zip.py packs the ZIP archive again.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(CPACK_ORVANTA_PYTHON ${Python3_EXECUTABLE})
+endif()
 
 if(EMSCRIPTEN)
   # One folder with the page (index.html and orvanta.js, the WebAssembly inside), its icons,
@@ -109,22 +113,40 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}
         RENAME copyright)
 install(FILES ${orvanta_changelog_gz} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${orvanta_package})
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_CONTACT "Orvanta developers <dev@orvanta.example>")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The package's architecture is the target's: a cross build's comes from its GNU triplet.
+# The Debian package, where dpkg names the target's architecture (a cross build's from its GNU
+# triplet) and the PNG icons it holds are made (OrvantaIcons.cmake says when they are not).
+# ORVANTA_PACKAGE_FILE is set only where there is one.
 if(CMAKE_CROSSCOMPILING)
-  execute_process(COMMAND dpkg-architecture -qDEB_HOST_ARCH -t ${CMAKE_LIBRARY_ARCHITECTURE}
+  set(orvanta_dpkg_tool dpkg-architecture)
+  find_program(ORVANTA_DPKG_ARCHITECTURE dpkg-architecture)
+  set(orvanta_dpkg ${ORVANTA_DPKG_ARCHITECTURE})
+else()
+  set(orvanta_dpkg_tool dpkg)
+  find_program(ORVANTA_DPKG dpkg)
+  set(orvanta_dpkg ${ORVANTA_DPKG})
+endif()
+if(NOT orvanta_dpkg)
+  message(STATUS "No ${orvanta_dpkg_tool}: no Debian package, and none of its tests are added")
+  return()
+endif()
+if(NOT ORVANTA_ICON_SIZES)
+  return()
+endif()
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND ${orvanta_dpkg} -qDEB_HOST_ARCH -t ${CMAKE_LIBRARY_ARCHITECTURE}
                   OUTPUT_VARIABLE orvanta_architecture OUTPUT_STRIP_TRAILING_WHITESPACE
                   ERROR_QUIET)
 else()
-  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE orvanta_architecture
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${orvanta_dpkg} --print-architecture
+                  OUTPUT_VARIABLE orvanta_architecture OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
 if(NOT orvanta_architecture)
   message(FATAL_ERROR "No Debian architecture for ${CMAKE_LIBRARY_ARCHITECTURE} (dpkg-architecture "
                       "is in the Debian package dpkg-dev)")
 endif()
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_CONTACT "Orvanta developers <dev@orvanta.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${orvanta_architecture})
 set(orvanta_deb_suffix ${PROJECT_VERSION}_${orvanta_architecture}.deb)
 set(ORVANTA_PACKAGE_FILE ${ORVANTA_PACKAGE_DIRECTORY}/${orvanta_package}_${orvanta_deb_suffix})

@@ -1,7 +1,8 @@
 """The release binary carries Debian's hardening: PIE, stack protector, fortification, full RELRO
 with immediate binding, stack-clash and control-flow protection (x86's IBT and shadow stack,
-arm64's branch protection: BTI and PAC)."""
+arm64's branch protection: BTI and PAC), each where it applies to the architecture built."""
 
+import collections
 import glob
 import json
 import os
@@ -12,26 +13,61 @@ import unittest
 BINARY = os.environ["ORVANTA_BINARY"]
 BUILD_DIR = os.environ["ORVANTA_BUILD_DIR"]
 SOURCE_DIR = os.environ["ORVANTA_SOURCE_DIR"]
+CXX = os.environ["ORVANTA_CXX"]
 ARM64 = os.environ.get("ORVANTA_ARCHITECTURE") == "aarch64"
-# Each architecture's control-flow protection: the flag, and the note the objects then carry.
-CONTROL_FLOW_FLAG = "-mbranch-protection=standard" if ARM64 else "-fcf-protection"
-CONTROL_FLOW_NOTE = r"AArch64 feature: BTI, PAC" if ARM64 else r"x86 feature: IBT, SHSTK"
+# Each architecture's control-flow protection: the flag, the note the objects then carry, and
+# hardening-check's line for it and option to skip that line.
+ControlFlow = collections.namedtuple("ControlFlow", "flag note line skip")
+X86 = ControlFlow("-fcf-protection", "x86 feature: IBT, SHSTK", "Control flow integrity",
+                  "--nocfprotection")
+ARM = ControlFlow("-mbranch-protection=standard", "AArch64 feature: BTI, PAC", "Branch Protection",
+                  "--nobranchprotection")
+OWN, OTHER = (ARM, X86) if ARM64 else (X86, ARM)
 
 
 def run(*args):
     return subprocess.run(list(args), check=True, capture_output=True, text=True).stdout
 
 
+def hardening_check_options():
+    """The options this hardening-check knows, from its --help: Debian 12's (devscripts 2.23)
+    knows no branch protection, Debian 13's (2.25) checks it on every binary, and each stops
+    at an option it does not know."""
+    result = subprocess.run(["hardening-check", "--help"], capture_output=True, text=True)
+    return set(re.findall(r"^\s+(--[a-z-]+)", result.stdout, re.MULTILINE))
+
+
+def runtime_start_is_marked():
+    """Whether the C runtime's start file for a PIE carries this architecture's control-flow
+    note: an executable is marked only when every object linked into it is (Debian 12's are
+    not, nor Debian 13's x86-64 one; Debian 13's arm64 one is)."""
+    start = run(CXX, "-print-file-name=Scrt1.o").strip()
+    if not os.path.isabs(start):
+        raise AssertionError(f"{CXX} finds no Scrt1.o")
+    return OWN.note in run("readelf", "--notes", start)
+
+
 class Hardening(unittest.TestCase):
     def test_binary_is_pie_with_full_relro_and_stack_protector(self):
-        # Debian 12's own crt1.o carries no IBT/SHSTK note (nor, on arm64, a BTI/PAC one), so no
-        # executable linked here is marked for control-flow protection; the objects are checked
-        # for it below.
-        report = run("hardening-check", "--nocfprotection", BINARY)
-        for line in ("Position Independent Executable: yes", "Stack protected: yes",
-                     "Read-only relocations: yes", "Immediate binding: yes"):
+        # The other architecture's control flow is no check of this binary's; this one's is,
+        # where the C runtime lets the executable be marked (else its objects are checked below).
+        options = hardening_check_options()
+        marked = runtime_start_is_marked()
+        skipped = [OTHER.skip] + ([] if marked else [OWN.skip])
+        skipped = [option for option in skipped if option in options]
+        result = subprocess.run(["hardening-check", *skipped, BINARY], capture_output=True,
+                                text=True)
+        report = result.stdout
+        self.assertEqual(result.returncode, 0, f"hardening-check {' '.join(skipped)}\n{report}")
+        expected = ["Position Independent Executable: yes", "Stack protected: yes",
+                    "Read-only relocations: yes", "Immediate binding: yes"]
+        if marked and OWN.skip in options:
+            expected.append(f"{OWN.line}: yes")
+        for line in expected:
             self.assertIn(line, report)
         self.assertNotRegex(report, r": no(?!.*\(ignored\))")
+        if marked:
+            self.assertIn(OWN.note, run("readelf", "--notes", BINARY))
         header = run("readelf", "--file-header", "--dynamic", "--program-headers", BINARY)
         self.assertRegex(header, r"Type:\s+DYN")
         self.assertIn("GNU_RELRO", header)
@@ -45,7 +81,7 @@ class Hardening(unittest.TestCase):
         self.assertGreaterEqual(len(project), 6)
         for command in project:
             for flag in ("-fstack-protector-strong", "-D_FORTIFY_SOURCE=2",
-                         "-fstack-clash-protection", CONTROL_FLOW_FLAG, "-ffp-contract=off"):
+                         "-fstack-clash-protection", OWN.flag, "-ffp-contract=off"):
                 self.assertIn(flag, command["command"].split(), command["file"])
             self.assertNotIn("-ffast-math", command["command"])
 
@@ -53,7 +89,7 @@ class Hardening(unittest.TestCase):
         objects = glob.glob(os.path.join(BUILD_DIR, "src", "**", "*.o"), recursive=True)
         self.assertGreaterEqual(len(objects), 6)
         for path in objects:
-            self.assertRegex(run("readelf", "--notes", path), CONTROL_FLOW_NOTE, path)
+            self.assertIn(OWN.note, run("readelf", "--notes", path), path)
 
 
 if __name__ == "__main__":
