@@ -48,7 +48,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "test-in-root: making and entering a root needs root or sudo" >&2
     exit 1
   }
-  exec sudo --preserve-env=ORVANTA_ROOT_CACHE,ORVANTA_DEBIAN_MIRROR "$0" "$release" \
+  exec sudo --preserve-env=ORVANTA_ROOT_CACHE,ORVANTA_DEBIAN_MIRROR,NODE_EXTRA_CA_CERTS,SSL_CERT_FILE,SSL_CERT_DIR,REQUESTS_CA_BUNDLE,CURL_CA_BUNDLE,GIT_SSL_CAINFO,http_proxy,https_proxy,no_proxy "$0" "$release" \
     ${packages[@]:+--install "${packages[@]}"} "$@"
 fi
 
@@ -81,6 +81,14 @@ cp -L /etc/ssl/certs/ca-certificates.crt "$work/etc/ssl/certs/"
 if [ -d /usr/local/share/ca-certificates ]; then
   cp -rL /usr/local/share/ca-certificates/. "$work/usr/local/share/ca-certificates/"
 fi
+# And any other certificate file the host's environment names for its tools (passed on below).
+for name in NODE_EXTRA_CA_CERTS SSL_CERT_FILE REQUESTS_CA_BUNDLE CURL_CA_BUNDLE GIT_SSL_CAINFO; do
+  file=${!name:-}
+  if [ -f "$file" ] && [ ! -e "$work$file" ]; then
+    mkdir -p "$work$(dirname "$file")"
+    cp -L "$file" "$work$file"
+  fi
+done
 security=${mirror%/debian}/debian-security
 [ "$security" != "$mirror" ] || security=http://security.debian.org/debian-security
 cat >"$work/etc/apt/sources.list" <<EOF
@@ -140,7 +148,15 @@ fi
 
 mkdir -p "$work/src" "$cache/$release-archives/partial"
 git clone --quiet --no-hardlinks "$root" "$work/src/orvanta"
-printf '%s\n' "$inside" >"$work/inside.sh"
+# The host's own word on certificates and proxies, for what fetches inside (npm, git, Python):
+# the certificate files they name are copied above.
+{
+  for name in NODE_EXTRA_CA_CERTS SSL_CERT_FILE SSL_CERT_DIR REQUESTS_CA_BUNDLE CURL_CA_BUNDLE \
+    GIT_SSL_CAINFO http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY; do
+    [ -z "${!name:-}" ] || printf 'export %s=%q\n' "$name" "${!name}"
+  done
+  printf '%s\n' "$inside"
+} >"$work/inside.sh"
 status=0
 run_step "test-in-root: in $release, $label (log: build/logs/$release/root.log)" "$logs/root.log" \
   unshare --mount --propagation private -- bash -c '
