@@ -298,6 +298,31 @@ class BuildingScripts(unittest.TestCase):
                     self.assertEqual(call.split()[1], "-p")
                     self.assertIn("--quiet", call.split(" | ")[0].split())
 
+    def test_clang_tidy_fails_on_an_error_it_prints_whatever_its_status(self):
+        # clang-tidy 14 says a .clang-tidy it cannot read is wrong, then checks with its
+        # defaults and exits 0.
+        for output, status, expected in (
+                ("", 0, 0),
+                ("5166 warnings generated.", 0, 0),
+                ("/s/.clang-tidy:324:3: error: not a sequence", 0, 1),
+                ("/s/src/a.cpp:1:1: error: finding [check,-warnings-as-errors]", 1, 1)):
+            with self.subTest(output=output, status=status), \
+                    tempfile.TemporaryDirectory() as folder:
+                _, env = script_folder(folder, ["lint.sh", "tidy.py"], {
+                    "clang-tidy": f"echo {shlex.quote(output)}; exit {status}"})
+                os.makedirs(os.path.join(folder, "src"))
+                os.makedirs(os.path.join(folder, "build"))
+                source = os.path.join(folder, "src", "a.cpp")
+                open(source, "w").close()
+                with open(os.path.join(folder, "build", "compile_commands.json"), "w") as f:
+                    json.dump([{"directory": "/b", "file": source,
+                                "command": f"c++ -o a.o -c {source}"}], f)
+                result = subprocess.run(
+                    ["bash", os.path.join(folder, "scripts", "lint.sh"), "tidy", "build"],
+                    capture_output=True, text=True, env=env, timeout=60)
+                self.assertEqual(result.returncode, expected, result.stdout + result.stderr)
+                self.assertIn(output, result.stdout)
+
 
 with open(os.path.join(SCRIPTS, "..", "CMakePresets.json")) as f:
     ALL_PRESETS = json.load(f)
