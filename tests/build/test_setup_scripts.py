@@ -225,7 +225,7 @@ class BuildingScripts(unittest.TestCase):
                 self.assertIn(f"   cmake: no compiler for {failing}", result.stderr)
                 self.assertIn(os.path.join(folder, "build", "logs", log), result.stderr)
 
-    def test_the_format_check_runs_the_pinned_formatter_on_every_folder_of_cpp_even_without_git(self):
+    def test_the_format_check_runs_the_pinned_formatter_on_all_cpp_even_without_git(self):
         sources = ["src/shell/main.cpp", "src/shell/input.h", "platform/web/keys.cpp",
                    "tests/web/keys_test.cpp", "bench/reference_sphere.h"]
         with tempfile.TemporaryDirectory() as folder:
@@ -344,7 +344,7 @@ PACKAGE_PRESETS = {preset["name"]: preset for preset in ALL_PRESETS["packagePres
 
 
 class NodeModules(unittest.TestCase):
-    def test_node_packages_are_installed_again_only_when_the_lock_file_changed_or_they_are_gone(self):
+    def test_packages_are_installed_again_only_when_the_lock_changed_or_they_are_gone(self):
         for script, locks, package in (
                 ("ensure-puppeteer.sh", "tests/web", "puppeteer-core"),
                 ("ensure-clang-format.sh", "scripts/lint", "@wasm-fmt/clang-format")):
