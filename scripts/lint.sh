@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# scripts/lint.sh format          fails on any file clang-format would change
+# scripts/lint.sh format          fails on any file clang-format would change (the pinned one of
+#                                 scripts/lint/, which scripts/ensure-clang-format.sh installs)
 # scripts/lint.sh tidy BUILD_DIR  fails on any clang-tidy warning in the program's sources (each
 #                                 compile command once, as many at once as there are cores)
 # scripts/lint.sh tidy-web BUILD_DIR
@@ -11,8 +12,13 @@ cd "$root"
 
 case "${1:-}" in
   format)
+    # Each clang-format release formats some code its own way: the distribution's would make the
+    # verdict depend on the distribution.
+    "$root/scripts/ensure-clang-format.sh"
+    command -v node >/dev/null || { echo "lint: no node (Debian package nodejs)" >&2; exit 1; }
+    formatter=$root/build/lint/node_modules/@wasm-fmt/clang-format/clang-format-cli.cjs
     mapfile -t files < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find src platform tests bench -name '*.cpp' -o -name '*.h')
-    clang-format --dry-run --Werror "${files[@]}"
+    node "$formatter" --dry-run --Werror "${files[@]}"
     echo "lint: ${#files[@]} files formatted"
     ;;
   tidy)

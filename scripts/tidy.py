@@ -5,10 +5,12 @@ clang-tidy run on a file checks it under every compile command the build has for
 compiles some sources for several targets with the same flags (the geometry for each order, and
 again for the program): each distinct command, with its object file left out, is checked once.
 Each command is checked in a process of its own, whose output is printed whole once it ends, in
-the order of the files. Exits 1 if any check failed."""
+the order of the files. Exits 1 if any check failed: its status is not 0, or it printed an error
+(clang-tidy 14 reports a .clang-tidy it cannot read and checks with its defaults, exiting 0)."""
 
 import json
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -69,7 +71,9 @@ def main():
                                                stderr=subprocess.STDOUT, text=True), checks))
     for result in results:
         sys.stdout.write(result.stdout)
-    return 1 if any(result.returncode for result in results) else 0
+    error = re.compile(r"^\S.*: error: ", re.MULTILINE)
+    failed = [result.returncode != 0 or error.search(result.stdout) for result in results]
+    return 1 if any(failed) else 0
 
 
 if __name__ == "__main__":

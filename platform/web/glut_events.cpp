@@ -121,8 +121,10 @@ EM_BOOL onWheel(int /*type*/, const EmscriptenWheelEvent* event, void* /*data*/)
   return EM_TRUE;
 }
 
+// An EM_BOOL is an int in older Emscripten and a bool in newer, so it is read through a cast
+// that takes either without an implicit conversion.
 EM_BOOL onKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, void* /*data*/) {
-  const int character = web::typedCharacter(event->key, event->ctrlKey != 0);
+  const int character = web::typedCharacter(event->key, static_cast<bool>(event->ctrlKey));
   if (character < 0) {
     return EM_FALSE;  // arrows, function keys and modifiers type nothing: the browser keeps them
   }
@@ -130,7 +132,8 @@ EM_BOOL onKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, void* /*da
     window.keyboard(static_cast<unsigned char>(character), pointerX, pointerY);
   }
   // Control and Meta combinations stay the browser's shortcuts too.
-  return event->ctrlKey == 0 && event->metaKey == 0 ? EM_TRUE : EM_FALSE;
+  const bool shortcut = static_cast<bool>(event->ctrlKey) || static_cast<bool>(event->metaKey);
+  return shortcut ? EM_FALSE : EM_TRUE;
 }
 
 web::TouchGestures gestures;
@@ -159,7 +162,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* /*data*/) {
   std::vector<int> ids;
   for (int i = 0; i < event->numTouches; ++i) {
     const EmscriptenTouchPoint& touch = event->touches[i];
-    if (touch.isChanged != 0) {
+    if (static_cast<bool>(touch.isChanged)) {
       changed.push_back(finger(touch.identifier, touch.clientX, touch.clientY));
       ids.push_back(touch.identifier);
     }

@@ -40,8 +40,9 @@ EM_JS(void, tellContextRestored, (), {
 EM_JS(int, browserHasWebGL, (), { return typeof WebGLRenderingContext !== "undefined"; });
 // clang-format on
 
+// EM_BOOL is an int in older Emscripten and a bool in newer: the cast takes either.
 bool enableMultiDraw() {
-  return emscripten_webgl_enable_WEBGL_multi_draw(context) != 0;
+  return static_cast<bool>(emscripten_webgl_enable_WEBGL_multi_draw(context));
 }
 
 bool createContext() {

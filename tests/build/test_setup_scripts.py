@@ -2,8 +2,9 @@
 run_step's status, log and progress line (scripts/steps.sh), which every script's steps go
 through; that scripts/run.sh asks for the virtual X server exactly when there is no display and
 starts the order asked for; that the benchmark and picture scripts say which build failed; the
-format check's files without git; the whole suite's run (test.sh), the packages (package.sh), the
-Node packages (ensure-puppeteer.sh) and the arm64 launcher (qemu-run.sh)."""
+format check's formatter and files, and clang-tidy's runs (lint.sh, tidy.py); the whole suite's
+run (test.sh), the packages (package.sh), the Node packages (ensure-puppeteer.sh,
+ensure-clang-format.sh) and the arm64 launcher (qemu-run.sh)."""
 
 import json
 import os
@@ -224,13 +225,22 @@ class BuildingScripts(unittest.TestCase):
                 self.assertIn(f"   cmake: no compiler for {failing}", result.stderr)
                 self.assertIn(os.path.join(folder, "build", "logs", log), result.stderr)
 
-    def test_the_format_check_without_git_covers_every_folder_of_cpp(self):
+    def test_the_format_check_runs_the_pinned_formatter_on_all_cpp_even_without_git(self):
         sources = ["src/shell/main.cpp", "src/shell/input.h", "platform/web/keys.cpp",
                    "tests/web/keys_test.cpp", "bench/reference_sphere.h"]
         with tempfile.TemporaryDirectory() as folder:
-            _, env = script_folder(folder, ["lint.sh"], {
+            # The pinned formatter, installed by npm, runs under node; the distribution's
+            # clang-format is never asked.
+            scripts, env = script_folder(folder, ["lint.sh", "ensure-clang-format.sh"], {
                 "git": "exit 128",
-                "clang-format": 'printf "%s\\n" "$@" >>"$CALLS"'})
+                "npm": """\
+                    mkdir -p node_modules/@wasm-fmt/clang-format
+                    echo '{}' >node_modules/@wasm-fmt/clang-format/package.json
+                    : >node_modules/@wasm-fmt/clang-format/clang-format-cli.cjs
+                    """,
+                "node": '[ -f "$1" ] && printf "%s\\n" "$@" >>"$CALLS"',
+                "clang-format": 'echo "the distribution clang-format" >>"$CALLS"'})
+            shutil.copytree(os.path.join(SCRIPTS, "lint"), os.path.join(scripts, "lint"))
             for name in sources + ["docs/notes.txt"]:
                 os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
                 open(os.path.join(folder, name), "w").close()
@@ -238,8 +248,11 @@ class BuildingScripts(unittest.TestCase):
                                     capture_output=True, text=True, env=env, timeout=60)
             self.assertEqual(result.returncode, 0, result.stderr)
             calls = calls_made(folder)
-            self.assertEqual(calls[:2], ["--dry-run", "--Werror"])  # any change is a failure
-            self.assertEqual(sorted(calls[2:]), sorted(sources))
+            self.assertEqual(calls[0], os.path.join(
+                folder, "build", "lint", "node_modules", "@wasm-fmt", "clang-format",
+                "clang-format-cli.cjs"))
+            self.assertEqual(calls[1:3], ["--dry-run", "--Werror"])  # any change is a failure
+            self.assertEqual(sorted(calls[3:]), sorted(sources))
 
     def test_clang_tidy_checks_each_compile_command_once_two_at_a_time_and_fails_on_any(self):
         # Two targets compile a.cpp alike, b.cpp is compiled for each order; c.cpp is not one of
@@ -298,6 +311,31 @@ class BuildingScripts(unittest.TestCase):
                     self.assertEqual(call.split()[1], "-p")
                     self.assertIn("--quiet", call.split(" | ")[0].split())
 
+    def test_clang_tidy_fails_on_an_error_it_prints_whatever_its_status(self):
+        # clang-tidy 14 says a .clang-tidy it cannot read is wrong, then checks with its
+        # defaults and exits 0.
+        for output, status, expected in (
+                ("", 0, 0),
+                ("5166 warnings generated.", 0, 0),
+                ("/s/.clang-tidy:324:3: error: not a sequence", 0, 1),
+                ("/s/src/a.cpp:1:1: error: finding [check,-warnings-as-errors]", 1, 1)):
+            with self.subTest(output=output, status=status), \
+                    tempfile.TemporaryDirectory() as folder:
+                _, env = script_folder(folder, ["lint.sh", "tidy.py"], {
+                    "clang-tidy": f"echo {shlex.quote(output)}; exit {status}"})
+                os.makedirs(os.path.join(folder, "src"))
+                os.makedirs(os.path.join(folder, "build"))
+                source = os.path.join(folder, "src", "a.cpp")
+                open(source, "w").close()
+                with open(os.path.join(folder, "build", "compile_commands.json"), "w") as f:
+                    json.dump([{"directory": "/b", "file": source,
+                                "command": f"c++ -o a.o -c {source}"}], f)
+                result = subprocess.run(
+                    ["bash", os.path.join(folder, "scripts", "lint.sh"), "tidy", "build"],
+                    capture_output=True, text=True, env=env, timeout=60)
+                self.assertEqual(result.returncode, expected, result.stdout + result.stderr)
+                self.assertIn(output, result.stdout)
+
 
 with open(os.path.join(SCRIPTS, "..", "CMakePresets.json")) as f:
     ALL_PRESETS = json.load(f)
@@ -306,36 +344,42 @@ PACKAGE_PRESETS = {preset["name"]: preset for preset in ALL_PRESETS["packagePres
 
 
 class NodeModules(unittest.TestCase):
-    def test_puppeteer_is_installed_again_only_when_the_lock_file_changed_or_it_is_gone(self):
-        with tempfile.TemporaryDirectory() as folder:
-            scripts, env = script_folder(folder, ["ensure-puppeteer.sh"], {"npm": """\
-                echo "npm $*" >>"$CALLS"
-                mkdir -p node_modules/puppeteer-core
-                echo '{}' >node_modules/puppeteer-core/package.json
-                """})
-            web = os.path.join(folder, "tests", "web")
-            os.makedirs(web)
-            dest = os.path.join(folder, "node")
+    def test_packages_are_installed_again_only_when_the_lock_changed_or_they_are_gone(self):
+        for script, locks, package in (
+                ("ensure-puppeteer.sh", "tests/web", "puppeteer-core"),
+                ("ensure-clang-format.sh", "scripts/lint", "@wasm-fmt/clang-format")):
+            with self.subTest(script=script), tempfile.TemporaryDirectory() as folder:
+                self.check_installs(folder, script, locks, package)
 
-            def lock(version):
-                for name in ("package.json", "package-lock.json"):
-                    with open(os.path.join(web, name), "w") as f:
-                        f.write(f'{{"version": "{version}"}}\n')
+    def check_installs(self, folder, script, locks, package):
+        scripts, env = script_folder(folder, [script], {"npm": f"""\
+            echo "npm $*" >>"$CALLS"
+            mkdir -p node_modules/{package}
+            echo '{{}}' >node_modules/{package}/package.json
+            """})
+        locks = os.path.join(folder, locks)
+        os.makedirs(locks, exist_ok=True)
+        dest = os.path.join(folder, "node")
 
-            def run(change=None):
-                if change:
-                    change()
-                result = subprocess.run(["bash", os.path.join(scripts, "ensure-puppeteer.sh"), dest],
-                                        capture_output=True, text=True, env=env, timeout=60)
-                self.assertEqual(result.returncode, 0, result.stderr)
-                return len(calls_made(folder))
+        def lock(version):
+            for name in ("package.json", "package-lock.json"):
+                with open(os.path.join(locks, name), "w") as f:
+                    f.write(f'{{"version": "{version}"}}\n')
 
-            self.assertEqual(run(lambda: lock("1")), 1)
-            self.assertEqual(calls_made(folder), ["npm ci --no-audit --no-fund --loglevel=error"])
-            self.assertEqual(run(), 1)
-            self.assertEqual(run(lambda: lock("2")), 2)
-            self.assertEqual(run(lambda: shutil.rmtree(os.path.join(dest, "node_modules"))), 3)
-            self.assertEqual(run(), 3)
+        def run(change=None):
+            if change:
+                change()
+            result = subprocess.run(["bash", os.path.join(scripts, script), dest],
+                                    capture_output=True, text=True, env=env, timeout=60)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return len(calls_made(folder))
+
+        self.assertEqual(run(lambda: lock("1")), 1)
+        self.assertEqual(calls_made(folder), ["npm ci --no-audit --no-fund --loglevel=error"])
+        self.assertEqual(run(), 1)
+        self.assertEqual(run(lambda: lock("2")), 2)
+        self.assertEqual(run(lambda: shutil.rmtree(os.path.join(dest, "node_modules"))), 3)
+        self.assertEqual(run(), 3)
 
 
 class QemuRun(unittest.TestCase):
