@@ -366,6 +366,48 @@ TEST(Bindings, PadHasAButtonForEachKeyInTheReadmesGroups) {
   EXPECT_EQ(padButtons(), expected);
 }
 
+// A cell of the web page's how-to as a reader sees it: its tags dropped, its entities read.
+std::string cellText(const std::string& html) {
+  std::string text;
+  for (std::size_t at = 0; at < html.size(); ++at) {
+    if (html[at] == '<') {
+      at = html.find('>', at);
+    } else if (html[at] == '&') {
+      const std::size_t end = html.find(';', at);
+      const std::string entity = html.substr(at, end - at + 1);
+      text += entity == "&lt;" ? "<" : entity == "&gt;" ? ">" : entity == "&amp;" ? "&" : entity;
+      at = end;
+    } else {
+      text += html[at];
+    }
+  }
+  return text;
+}
+
+TEST(Bindings, PagesHowToListsExactlyTheCodesTables) {
+  // The rows of the how-to's tables (platform/web/index.html), each "<tr><td>...</td>...</tr>"
+  // on a line of its own; the mouse rows' third cell is the touch that makes the drag.
+  std::ifstream file(ORVANTA_SOURCE_DIR "/platform/web/index.html");
+  ASSERT_TRUE(file.is_open());
+  Lines rows;
+  bool inHowTo = false;
+  for (std::string line; std::getline(file, line);) {
+    if (line.find("<details id=\"how-to\"") != std::string::npos) {
+      inHowTo = true;
+    } else if (line.find("</details>") != std::string::npos) {
+      inHowTo = false;
+    }
+    const std::size_t row = line.find("<tr><td>");
+    if (inHowTo && row != std::string::npos) {
+      const std::size_t first = row + 8;
+      const std::size_t second = line.find("</td><td>", first) + 9;
+      rows.push_back(cellText(line.substr(first, second - 9 - first)) + " | " +
+                     cellText(line.substr(second, line.find("</td>", second) - second)));
+    }
+  }
+  EXPECT_EQ(rows, bindingRows());
+}
+
 TEST(Bindings, HelpListsExactlyTheCodesTables) {
   std::ostringstream help;
   writeUsage(help);

@@ -1,9 +1,11 @@
 """The page itself in headless Chromium: the first frame's picture against the README's, the
-title and the canvas, the keyboard focus, the report pane and its saved file, events that make no
-frame, the WebGL buffers the layer holds, and the sentence shown where there is no WebGL. With
-ORVANTA_WEBGL=1 every page runs with WebGL 2 refused, so the layer takes its WebGL 1 path."""
+title and the canvas, the keyboard focus, the report pane and its saved file, the heading and
+the how-to, events that make no frame, the WebGL buffers the layer holds, and the
+sentence shown where there is no WebGL. With ORVANTA_WEBGL=1 every page runs with WebGL 2
+refused, so the layer takes its WebGL 1 path."""
 
 import os
+import re
 import unittest
 
 from browser import page as browser_page
@@ -36,6 +38,27 @@ PAGE_ICONS = [["icon", "image/svg+xml", "", 256, 256], ["icon", "image/png", "25
 WEBGL1 = os.environ.get("ORVANTA_WEBGL") == "1"
 BUFFER_LIMIT = 32 << 20  # bytes of WebGL buffers the layer may hold at the finest step
 STEPS = 11  # from the start-up step to the finest, 360 x 360 strips of 181 vertices
+
+
+# The how-to's tables as a reader sees them: {table id: [[cell text, ...], ...]}.
+HOW_TO = """Object.fromEntries([...document.querySelectorAll('#how-to table')].map(t => [t.id,
+  [...t.tBodies[0].rows].map(r => [...r.cells].map(c => c.textContent))]))"""
+
+
+def readme_table(header):
+    """The rows of the README's table whose header row starts so, each its cells with the
+    backticks removed; shell_test's Bindings tests hold its first two columns to the code's."""
+    rows, in_table = [], False
+    with open(os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "README.md")) as readme:
+        for line in readme:
+            if line.startswith(header):
+                in_table = True
+                next(readme)  # the separator row
+            elif in_table and line.startswith("|"):
+                rows.append(line.strip().strip("|").replace("`", "").split(" | "))
+            elif in_table:
+                break
+    return [[cell.strip() for cell in row] for row in rows]
 
 
 def page(before=None, **options):
@@ -261,6 +284,28 @@ class Page(unittest.TestCase):
         self.assertLessEqual(finest["peak"], BUFFER_LIMIT)
         self.assertLessEqual(finest["live"], BUFFER_LIMIT)
         self.assertLess(coarse["live"], 1 << 20)
+
+
+class About(unittest.TestCase):
+    def test_the_heading_says_what_it_shows_and_the_how_to_is_the_key_table_a_tap_away(self):
+        with page() as browser:
+            browser.settle(1)
+            heading, sentence, closed = browser.evaluate(
+                "[document.querySelector('h1').textContent, document.getElementById('what')"
+                ".textContent, document.getElementById('how-to').getBoundingClientRect().height]")
+            browser.send("click_element", selector="#how-to summary")
+            tables = browser.evaluate(HOW_TO)
+            opened = browser.evaluate(
+                "[...document.querySelectorAll('#how-to tr')].every(r => r.getClientRects().length)"
+                " && document.getElementById('how-to').getBoundingClientRect().height")
+            # Opening it is no input for the viewer.
+            browser.settle(1)
+        self.assertEqual(heading, "Orvanta")
+        self.assertIn("four-dimensional unit hypersphere", re.sub(r"\s+", " ", sentence))
+        self.assertEqual(tables, {"mouse": readme_table("| Mouse | Action |"),
+                                  "keys": [row[:2] for row in readme_table("| Keys | Action |")]})
+        self.assertEqual(len(tables["keys"]), 16)
+        self.assertGreater(opened, closed + 200, "the how-to's rows are shown once it is opened")
 
 
 class WithoutWebGL(unittest.TestCase):

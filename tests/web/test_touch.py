@@ -35,6 +35,12 @@ def pad_groups():
 
 
 GROUPS = pad_groups()
+# What each pad key shows under its letter: what it does, at a glance.
+PAD_LABELS = {"q": "x +", "a": "x −", "w": "y +", "s": "y −", "e": "z +", "d": "z −",
+              "r": "q +", "f": "q −", "o": "coarser", "l": "finer", ".": "step +",
+              ",": "step −", "v": "sphere", "b": "lines", "c": "axes", "x": "grid"}
+# A pad key's target is no smaller than the letter's alone was: CSS pixels wide and high.
+TARGET = (40, 36)
 KEY_NAMES = {".": "period", ",": "comma"}
 # The canvas's shown width and height, in CSS pixels.
 SHOWN = """(() => {
@@ -246,13 +252,14 @@ class Pad(unittest.TestCase):
             browser.settle(1)
             groups = browser.evaluate("""[...document.querySelectorAll('#pad fieldset')].map(f => [
                 f.querySelector('legend').textContent,
-                [...f.querySelectorAll('button')].map(b => [b.dataset.key, b.textContent,
+                [...f.querySelectorAll('button')].map(b => [b.dataset.key,
+                    [...b.children].map(c => [c.localName, c.textContent]),
                     b.getAttribute('aria-label') || b.title])])""")
         self.assertEqual([(legend, [key for key, _, _ in buttons]) for legend, buttons in groups],
                          [(legend, keys) for legend, keys in GROUPS])
         for _, buttons in groups:
             for key, shown, label in buttons:
-                self.assertEqual(shown, key)
+                self.assertEqual(shown, [["kbd", key], ["span", PAD_LABELS[key]]])
                 self.assertGreater(len(label), 3, key)
 
     def test_each_button_makes_the_frame_its_key_makes_and_gives_the_keyboard_back(self):
@@ -333,6 +340,8 @@ class SmallScreens(unittest.TestCase):
               height: innerHeight, top: c.top + scrollY, bottom: c.bottom + scrollY,
               boxes: [box(c), box(pad), box(pane)],
               smallest: Math.min(...buttons.map(r => Math.min(r.width, r.height))),
+              target: [Math.min(...buttons.map(r => r.width)),
+                       Math.min(...buttons.map(r => r.height))],
               left: Math.min(...buttons.map(r => r.left), pane.left, c.left),
               right: Math.max(...buttons.map(r => r.right), pane.right, c.right)};
     })()"""
@@ -364,8 +373,31 @@ class SmallScreens(unittest.TestCase):
                         self.assertTrue(right <= other[0] or other[2] <= left or
                                         bottom <= other[1] or other[3] <= top, layout["boxes"])
                 self.assertGreaterEqual(layout["smallest"], 24)
+                self.assertGreaterEqual(layout["target"][0], TARGET[0])
+                self.assertGreaterEqual(layout["target"][1], TARGET[1])
                 self.assertGreaterEqual(layout["left"], 0)
                 self.assertLessEqual(layout["right"], width)
+
+    def test_the_heading_and_the_how_to_opened_fit_and_leave_the_canvas_in_view(self):
+        # On a landscape phone the heading comes after the canvas, which fills the height.
+        for width, height in ((320, 640), (390, 844), (844, 390), (667, 375), (1024, 768),
+                              (1400, 700)):
+            with self.subTest(screen=f"{width}x{height}"), \
+                    page(viewport=f"{width}x{height}", mobile=True) as browser:
+                browser.settle(1)
+                before = browser.evaluate(self.LAYOUT)
+                browser.evaluate("document.getElementById('how-to').open = true")
+                opened = browser.evaluate(self.LAYOUT)
+                about = browser.evaluate(
+                    "(r => [r.left, r.right, r.width])("
+                    "document.getElementById('about').getBoundingClientRect())")
+                self.assertEqual((opened["width"], opened["scrolled"]), (width, width))
+                self.assertGreater(about[2], 0)
+                self.assertGreaterEqual(about[0], 0)
+                self.assertLessEqual(about[1], width)
+                self.assertGreaterEqual(before["top"], 0)
+                self.assertLessEqual(before["bottom"], before["height"])
+                browser.settle(1)
 
     # The pad's keys wholly in view.
     KEYS_IN_VIEW = """[...document.querySelectorAll('#pad button')].filter(b => {
