@@ -1,11 +1,13 @@
 """The page itself in headless Chromium: the first frame's picture against the README's, the
-title and the canvas, the keyboard focus, the report pane and its saved file, the heading and
-the how-to, events that make no frame, the WebGL buffers the layer holds, and the
+title and the canvas, the keyboard focus, the report pane and its saved file, the saved picture,
+the heading and the how-to, events that make no frame, the WebGL buffers the layer holds, and the
 sentence shown where there is no WebGL. With ORVANTA_WEBGL=1 every page runs with WebGL 2
 refused, so the layer takes its WebGL 1 path."""
 
+import base64
 import os
 import re
+import tempfile
 import unittest
 
 from browser import page as browser_page
@@ -40,6 +42,19 @@ BUFFER_LIMIT = 32 << 20  # bytes of WebGL buffers the layer may hold at the fine
 STEPS = 11  # from the start-up step to the finest, 360 x 360 strips of 181 vertices
 
 
+# The picture the save button hands to the browser to download: [base64 PNG, name, type].
+SAVE_PICTURE = """new Promise(resolve => {
+  URL.createObjectURL = blob => {
+    blob.arrayBuffer().then(bytes => {
+      let text = '';
+      for (const byte of new Uint8Array(bytes)) text += String.fromCharCode(byte);
+      resolve([btoa(text), window.savedAs, blob.type]);
+    });
+    return 'blob:saved';
+  };
+  HTMLAnchorElement.prototype.click = function () { window.savedAs = this.download; };
+  document.getElementById('save-picture').click();
+})"""
 # The how-to's tables as a reader sees them: {table id: [[cell text, ...], ...]}.
 HOW_TO = """Object.fromEntries([...document.querySelectorAll('#how-to table')].map(t => [t.id,
   [...t.tBodies[0].rows].map(r => [...r.cells].map(c => c.textContent))]))"""
@@ -209,6 +224,32 @@ class Page(unittest.TestCase):
             })""")
             self.assertEqual(saved, "\n".join(report) + "\n")
             self.assertEqual(browser.evaluate("window.savedAs"), "orvanta-report.txt")
+
+    def test_the_saved_picture_is_the_canvas_as_drawn_and_saving_draws_nothing(self):
+        events = [("key", "b"), ("key", "x"), ("drag", 1, [(400, 300), (330, 340), (300, 380)]),
+                  ("key", "q")]
+        with page() as browser:
+            browser.settle(1)
+            first = browser.screenshot()
+            frames = browser.settle(play(browser, events, 1))
+            shown = browser.screenshot()
+            png, name, kind = browser.evaluate(SAVE_PICTURE)
+            # No frame and no line: what was written before the save is all there is.
+            self.assertEqual(browser.settle(len(frames)), frames)
+            self.assertEqual(browser.evaluate("Module.reportLines().length"),
+                             sum(len(frame) for frame in frames))
+            self.assertEqual(browser.evaluate("document.activeElement.id"), "canvas")
+        self.assertEqual((name, kind), ("orvanta-picture.png", "image/png"))
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, name)
+            with open(path, "wb") as file:
+                file.write(base64.b64decode(png))
+            saved = png_image(path)
+        self.assertEqual((saved.width, saved.height), (WIDTH, HEIGHT))
+        self.assertEqual(saved.differing(shown), 0)
+        # The picture after the keys and the drag, not the first one: the grid is in it.
+        self.assertGreater(saved.differing(first), 1000)
+        self.assertGreater(saved.count(GRID_GREY), first.count(GRID_GREY) + 1000)
 
     def test_pane_keeps_the_last_ten_thousand_lines(self):
         with page() as browser:
