@@ -97,6 +97,69 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                            {press(kRight, 400, 300), motion(400, 320), motion(400, 360),
                             release(kRight, 400, 360)}},
+                      Case{"APanFollowsTheMidpointAcrossAndDown",
+                           [](TouchGestures& g) {
+                             return all({g.land({{1, 100.0, 100.0}, {2, 200.0, 100.0}}),
+                                         g.move({{1, 110.0, 130.0}}), g.move({{2, 230.0, 160.0}}),
+                                         g.lift({1})});
+                           },
+                           {press(kMiddle, 150, 100), motion(155, 115), motion(170, 145),
+                            release(kMiddle, 170, 145)}},
+                      Case{"APinchKeepsThePointerAtTheXWhereItBegan",
+                           [](TouchGestures& g) {
+                             return all({g.land({{1, 400.0, 250.0}, {2, 400.0, 350.0}}),
+                                         g.move({{1, 380.0, 230.0}}), g.move({{2, 460.0, 370.0}}),
+                                         g.lift({1, 2})});
+                           },
+                           // The distance grows some 21.7 and then 61.2 as the midpoint drifts
+                           // right to x 390 and 420.
+                           {press(kRight, 400, 300), motion(400, 278), motion(400, 238),
+                            release(kRight, 400, 238)}},
+                      Case{"APinchMovesThePointerByTheGrowthFromWhereItBegan",
+                           [](TouchGestures& g) {
+                             return all({g.land({{1, 0.0, 0.0}, {2, 0.0, 100.0}}),
+                                         g.move({{2, 10.0, 120.0}}), g.lift({2})});
+                           },
+                           // Grown by hypot(10, 120) - 100, some 20.4, the midpoint at (5, 60).
+                           {press(kRight, 0, 50), motion(0, 29), release(kRight, 0, 29)}},
+                      Case{"APanOnNegativeFractionsRoundsDown",
+                           [](TouchGestures& g) {
+                             return all({g.land({{1, -10.5, 0.25}, {2, -20.0, 0.5}}),
+                                         g.move({{1, -20.5, 20.25}, {2, -30.0, 20.5}}),
+                                         g.lift({1, 2})});
+                           },
+                           {press(kMiddle, -16, 0), motion(-26, 20), release(kMiddle, -26, 20)}},
+                      Case{"AZoomStaysAZoomWhenTheMidpointMovesMostLater",
+                           [](TouchGestures& g) {
+                             return all({g.land({{1, 0.0, 0.0}, {2, 0.0, 100.0}}),
+                                         g.move({{2, 0.0, 140.0}}),
+                                         g.move({{1, 60.0, 0.0}, {2, 60.0, 140.0}}),
+                                         g.lift({1})});
+                           },
+                           {press(kRight, 0, 50), motion(0, 10), motion(0, 10),
+                            release(kRight, 0, 10)}},
+                      Case{"APanStaysAPanWhenTheDistanceGrowsMostLater",
+                           [](TouchGestures& g) {
+                             return all({g.land({{1, 0.0, 0.0}, {2, 100.0, 0.0}}),
+                                         g.move({{1, 0.0, 30.0}, {2, 100.0, 30.0}}),
+                                         g.move({{2, 200.0, 30.0}}), g.lift({2})});
+                           },
+                           {press(kMiddle, 50, 0), motion(50, 30), motion(100, 30),
+                            release(kMiddle, 100, 30)}},
+                      Case{"AMidpointMovedAsFarAsTheDistanceGrewIsAZoom",
+                           [](TouchGestures& g) {
+                             return all({g.land({{1, 0.0, 0.0}, {2, 0.0, 100.0}}),
+                                         g.move({{1, 0.0, 10.0}, {2, 0.0, 130.0}}),
+                                         g.lift({1, 2})});
+                           },
+                           {press(kRight, 0, 50), motion(0, 30), release(kRight, 0, 30)}},
+                      Case{"AMidpointMovedAPixelFartherIsAPan",
+                           [](TouchGestures& g) {
+                             return all({g.land({{1, 0.0, 0.0}, {2, 0.0, 100.0}}),
+                                         g.move({{1, 0.0, 11.0}, {2, 0.0, 131.0}}),
+                                         g.lift({1, 2})});
+                           },
+                           {press(kMiddle, 0, 50), motion(0, 71), release(kMiddle, 0, 71)}},
                       Case{"AMoveThatChangesNothingIsAZoom",
                            [](TouchGestures& g) {
                              return all({g.land({{1, 10.0, 10.0}, {2, 30.0, 10.0}}),
