@@ -309,6 +309,104 @@ TEST_F(Layer, AWideLineIsWidenedForTheViewportItWasDrawnIn) {
   EXPECT_FLOAT_EQ(clipVertices(draws[1])[1][1], 2.0F / 300.0F);
 }
 
+struct AxisCase {
+  const char* name;
+  int width;  // of the viewport, in pixels
+  int height;
+  std::array<float, 4> ends;  // ax, ay, bx, by, in device coordinates where w is 1
+  bool xMajor;                // |dx| >= |dy| in pixels, as GL takes it: widened along y
+  bool perspective = false;   // w = z + 1, and b at z = 1: b's x and y halved on the screen
+};
+
+// Named in the test's listing by its case.
+void PrintTo(const AxisCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WideLineAxes : public Layer, public ::testing::WithParamInterface<AxisCase> {};
+
+TEST_P(WideLineAxes, AreGlsMajorAxisInPixelsWidenedByTheLineWidthAcrossIt) {
+  const AxisCase& c = GetParam();
+  constexpr float kWidth = 3.0F;
+  glViewport(0, 0, c.width, c.height);
+  if (c.perspective) {
+    const GLdouble m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1};
+    glMultMatrixd(m);
+  }
+  glLineWidth(kWidth);
+  glBegin(GL_LINES);
+  glVertex3f(c.ends[0], c.ends[1], 0.0F);
+  glVertex3f(c.ends[2], c.ends[3], c.perspective ? 1.0F : 0.0F);
+  glEnd();
+  glFlush();
+  const std::vector<recording::Draw> draws = recording::draws();
+  ASSERT_EQ(draws.size(), 1U);
+  const std::vector<Clip> v = clipVertices(draws[0]);
+  ASSERT_EQ(v.size(), 6U);
+  const int minor = c.xMajor ? 1 : 0;
+  const int major = 1 - minor;
+  const float across = static_cast<float>(minor == 1 ? c.height : c.width);
+  // Two triangles a-, a+, b+ and a-, b+, b-: each corner its end moved along the minor axis
+  // alone, the two sides of an end kWidth pixels apart.
+  const std::array<int, 6> endOf = {0, 0, 2, 0, 2, 2};
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    EXPECT_FLOAT_EQ(v[i][major], c.ends[endOf[i] + major]) << "corner " << i;
+  }
+  constexpr float kPixelTolerance = 1e-4F;
+  EXPECT_NEAR((v[1][minor] / v[1][3] - v[0][minor] / v[0][3]) * across / 2.0F, kWidth,
+              kPixelTolerance);
+  EXPECT_NEAR((v[2][minor] / v[2][3] - v[5][minor] / v[5][3]) * across / 2.0F, kWidth,
+              kPixelTolerance);
+}
+
+// A device unit is 400 pixels across and 300 up in the 800 x 600 viewport, 300 and 400 in
+// 600 x 800.
+INSTANTIATE_TEST_SUITE_P(
+    Layer, WideLineAxes,
+    ::testing::Values(
+        AxisCase{"Horizontal", 800, 600, {-0.5F, 0.0F, 0.5F, 0.0F}, true},
+        AxisCase{"Vertical", 800, 600, {0.0F, -0.5F, 0.0F, 0.5F}, false},
+        AxisCase{"At45DegreesInAWideViewport", 800, 600, {0.0F, 0.0F, 0.75F, 1.0F}, true},
+        AxisCase{"At45DegreesDownward", 800, 600, {-0.375F, 0.5F, 0.375F, -0.5F}, true},
+        AxisCase{"At45DegreesLeftward", 800, 600, {0.375F, -0.5F, -0.375F, 0.5F}, true},
+        AxisCase{"At45DegreesInASquareViewport", 600, 600, {0.0F, 0.0F, 0.5F, 0.5F}, true},
+        AxisCase{"At45DegreesInATallViewport", 600, 800, {0.0F, 0.0F, 1.0F, 0.75F}, true},
+        AxisCase{"APixelSteeper", 800, 600, {0.0F, 0.0F, 0.75F, 301.0F / 300.0F}, false},
+        AxisCase{"APixelFlatter", 800, 600, {0.0F, 0.0F, 301.0F / 400.0F, 1.0F}, true},
+        // dy = 300 and one float step more, and one less.
+        AxisCase{"AnUlpSteeper", 800, 600, {0.0F, 0.0F, 0.75F, 1.00000012F}, false},
+        AxisCase{"AnUlpFlatter", 800, 600, {0.0F, 0.0F, 0.75F, 0.99999994F}, true},
+        // 300 pixels across and 320 up, though more device units across than up.
+        AxisCase{"SteepInATallViewport", 600, 800, {0.0F, 0.0F, 1.0F, 0.8F}, false},
+        // 400 pixels across and 375 up, though more device units up than across.
+        AxisCase{"FlatInAWideViewport", 800, 600, {0.0F, 0.0F, 1.0F, 1.25F}, true},
+        // b (1, 1.2) is (0.5, 0.6) on the screen: 200 pixels back and 180 up.
+        AxisCase{"AfterThePerspectiveDivide", 800, 600, {1.0F, 0.0F, 1.0F, 1.2F}, true, true}),
+    [](const ::testing::TestParamInfo<AxisCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Layer, AZeroLengthWideLineCoversNothing) {
+  glLineWidth(3.0F);
+  glBegin(GL_LINES);
+  glVertex3f(0.25F, 0.25F, 0.0F);
+  glVertex3f(0.25F, 0.25F, 0.0F);
+  glEnd();
+  glFlush();
+  const std::vector<recording::Draw> draws = recording::draws();
+  ASSERT_EQ(draws.size(), 1U);
+  const std::vector<Clip> v = clipVertices(draws[0]);
+  ASSERT_EQ(v.size(), 6U);
+  for (std::size_t t = 0; t < v.size(); t += 3) {
+    const float area = (v[t + 1][0] - v[t][0]) * (v[t + 2][1] - v[t][1]) -
+                       (v[t + 2][0] - v[t][0]) * (v[t + 1][1] - v[t][1]);
+    EXPECT_EQ(area, 0.0F) << "triangle " << t / 3;
+  }
+  for (const Clip& corner : v) {
+    for (const float coordinate : corner) {
+      EXPECT_TRUE(std::isfinite(coordinate));
+    }
+  }
+}
+
 TEST_F(Layer, AWideSegmentCrossingTheNearPlaneIsCutThere) {
   glMatrixMode(GL_PROJECTION);
   gluPerspective(90.0, 800.0 / 600.0, 1.0, 10.0);

@@ -86,9 +86,15 @@ class Touch(unittest.TestCase):
         with page(mobile=True) as browser:
             browser.settle(1)
             fingers = Fingers(browser)
+            # Each touch gives the canvas the keyboard as its finger lands, wherever it was.
+            focus_save = "document.getElementById('save').focus()"
+            browser.evaluate(focus_save)
             tap = fingers.land((100, 100))
+            self.assertEqual(browser.evaluate("document.activeElement.id"), "canvas")
             fingers.lift(*tap)
+            browser.evaluate(focus_save)
             finger, = fingers.land(drag[0])
+            self.assertEqual(browser.evaluate("document.activeElement.id"), "canvas")
             for x, y in drag[1:]:
                 fingers.move(finger, x, y)
             fingers.lift(finger)
