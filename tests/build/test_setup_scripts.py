@@ -7,6 +7,7 @@ Node packages (ensure-puppeteer.sh) and the arm64 launcher (qemu-run.sh)."""
 
 import json
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -62,20 +63,45 @@ class RunStep(unittest.TestCase):
         with open(self.log) as f:
             self.assertEqual(f.read(), "before\nconfigured\nbuilt\ntested\n")
 
+    # run_step's clock is bash's SECONDS and its pause sleep: here the clock starts at $START and
+    # each pause moves it on by one second, to 35 s after the start, where the command is let
+    # finish with status $STATUS.
+    HEARTBEAT = """. "$STEPS"
+        fake=$START
+        sleep() {
+          command sleep 0.02
+          if [ "$fake" -lt $((START + 35)) ]; then fake=$((fake + 1)); else : >"$DONE"; fi
+          SECONDS=$fake
+        }
+        SECONDS=$START
+        steps_tag=${TAG:-}
+        run_step building "$LOG" sh -c "$OUTPUT"'; while [ ! -e "$DONE" ]; do sleep 0.01; done; exit $STATUS'
+        echo "status $?"
+        """
+
+    def heartbeat(self, output, start=0, status=0, tag=""):
+        """Runs a step of 35 s that prints output, its clock started at start; returns what it
+        printed after its label, line by line."""
+        with tempfile.TemporaryDirectory() as folder:
+            result = run_bash(self.HEARTBEAT, env={
+                "STEPS": os.path.join(SCRIPTS, "steps.sh"), "LOG": os.path.join(folder, "step.log"),
+                "DONE": os.path.join(folder, "done"), "OUTPUT": output, "START": str(start),
+                "STATUS": str(status), "TAG": tag})
+        self.assertEqual((result.returncode, result.stdout), (0, f"status {status}\n"),
+                         result.stderr)
+        label, *lines = result.stderr.split("\n")
+        self.assertEqual(label, "building")
+        self.assertEqual(lines[-1], "", result.stderr)
+        return lines[:-1]
+
+    def assertAbout(self, line, seconds):
+        # Real time adds a second to the clock now and then, when one begins between its
+        # setting and its reading.
+        found = re.search(r"(\d+) s\b", line)
+        self.assertIsNotNone(found, line)
+        self.assertLessEqual(abs(int(found.group(1)) - seconds), 2, line)
+
     def test_a_long_step_says_every_ten_seconds_how_long_it_has_run_and_its_latest_line(self):
-        # run_step's clock is bash's SECONDS and its pause sleep: here each pause moves the clock
-        # on by one second, to 35 s, where the command is let finish.
-        script = f""". {shlex.quote(os.path.join(SCRIPTS, 'steps.sh'))}
-            fake=0
-            sleep() {{
-              command sleep 0.02
-              if [ "$fake" -lt 35 ]; then fake=$((fake + 1)); else : >"$DONE"; fi
-              SECONDS=$fake
-            }}
-            SECONDS=0
-            steps_tag=${{TAG:-}}
-            run_step building "$LOG" sh -c "$OUTPUT"'; while [ ! -e "$DONE" ]; do sleep 0.01; done'
-            """
         long_line = "9" * 200
         for output, latest in (("echo configured; echo compiling 1 of 2", "compiling 1 of 2"),
                                ("true", "(no output yet)"),
@@ -83,30 +109,31 @@ class RunStep(unittest.TestCase):
                                # the terminal's line
                                ("printf 'at 10%%\\rat 20%%\\n'", "at 10%at 20%"),
                                (f"echo {long_line}", long_line[:110])):
-            with self.subTest(output=output), tempfile.TemporaryDirectory() as folder:
-                result = run_bash(script, env={"LOG": os.path.join(folder, "step.log"),
-                                               "DONE": os.path.join(folder, "done"),
-                                               "OUTPUT": output})
-                self.assertEqual(result.returncode, 0, result.stderr)
-                # Real time adds a second to the clock now and then, when one begins between its
-                # setting and its reading.
-                label, *lines = result.stderr.split("\n")
-                self.assertEqual(label, "building")
-                self.assertEqual(lines[-1], "", result.stderr)
-                self.assertEqual([line.split(" s: ", 1)[1] for line in lines[:-1]], [latest] * 3)
+            with self.subTest(output=output):
+                lines = self.heartbeat(output)
+                self.assertEqual([line.split(" s: ", 1)[1] for line in lines], [latest] * 3)
                 for line, seconds in zip(lines, (10, 20, 30)):
                     self.assertRegex(line, r"^   \d+ s: ")
-                    self.assertLessEqual(abs(int(line.split()[0]) - seconds), 2, line)
+                    self.assertAbout(line, seconds)
         # Where two steps run at once, each progress line says whose it is.
-        with tempfile.TemporaryDirectory() as folder:
-            result = run_bash(script, env={"LOG": os.path.join(folder, "step.log"),
-                                           "DONE": os.path.join(folder, "done"),
-                                           "OUTPUT": "echo compiling", "TAG": "arm64 build"})
-            self.assertEqual(result.returncode, 0, result.stderr)
-            lines = result.stderr.splitlines()[1:]
-            self.assertEqual(len(lines), 3, result.stderr)
-            for line in lines:
-                self.assertRegex(line, r"^   arm64 build, \d+ s: compiling$")
+        lines = self.heartbeat("echo compiling", tag="arm64 build")
+        self.assertEqual(len(lines), 3, lines)
+        for line in lines:
+            self.assertRegex(line, r"^   arm64 build, \d+ s: compiling$")
+
+    def test_the_step_counts_its_own_time_whenever_in_the_run_it_starts(self):
+        # A step of a long run starts with the shell's clock well on; one that fails says how
+        # long it ran, after its progress lines.
+        for start, status in ((0, 1), (5, 0), (95, 1), (1000, 0), (86400, 1)):
+            with self.subTest(start=start, status=status):
+                lines = self.heartbeat("echo compiling", start=start, status=status)
+                self.assertEqual(len(lines), 6 if status else 3, lines)
+                for line, seconds in zip(lines, (10, 20, 30)):
+                    self.assertRegex(line, r"^   \d+ s: compiling$")
+                    self.assertAbout(line, seconds)
+                if status:
+                    self.assertRegex(lines[3], r"^failed after \d+ s \(exit status 1\): sh ")
+                    self.assertAbout(lines[3], 35)
 
 # Stand-ins for run.sh: the package tools, and cmake, which "builds" a viewer in each of
 # $VIEWER_FOLDERS that says which ran, and python3 for the virtual X server's helper; each writes
