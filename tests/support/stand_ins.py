@@ -8,7 +8,8 @@ import textwrap
 
 SCRIPTS = os.path.join(os.environ.get("ORVANTA_SOURCE_DIR", ""), "scripts")
 # The package tools as ensure-packages.sh meets them, each writing its command line to the calls
-# file: dpkg answers amd64 and $FOREIGN's architectures, dpkg-query (DPKG_QUERY below) lists
+# file: dpkg answers the machine's architecture, $NATIVE (amd64 unless told), and $FOREIGN's
+# architectures, dpkg-query (DPKG_QUERY below) lists
 # $DPKG_DATABASE, apt-get refuses to install where it could stop to ask, sudo runs its command as
 # root and id says the user is $USER_ID (root unless told). What changes the system refuses to run
 # but as root.
@@ -84,7 +85,7 @@ def dpkg_database(rows):
 PACKAGE_TOOLS = {
     "dpkg": """\
     case "$1" in
-      --print-architecture) echo amd64; exit ;;
+      --print-architecture) echo "${NATIVE:-amd64}"; exit ;;
       --print-foreign-architectures) printf '%s\\n' $FOREIGN; exit ;;
     esac
     """ + AS_ROOT + """\
