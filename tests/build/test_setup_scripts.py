@@ -14,7 +14,8 @@ import subprocess
 import tempfile
 import unittest
 
-from stand_ins import PACKAGE_TOOLS, calls_made, dpkg_database, script_folder
+from stand_ins import (PACKAGE_TOOLS, calls_made, dpkg_database, files_under, package_groups,
+                       script_folder)
 
 SCRIPTS = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts")
 
@@ -150,20 +151,6 @@ STAND_INS = dict(PACKAGE_TOOLS, **{
         fi""",
     "python3": 'echo "python3 $*" >>"$CALLS"',
 })
-
-
-def package_groups():
-    """packages.txt's groups, as ensure-packages.sh reads them: {purpose: [package, ...]}."""
-    groups, purpose = {}, None
-    with open(os.path.join(SCRIPTS, "packages.txt")) as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith("["):
-                purpose = line[1:line.index("]")]
-                groups[purpose] = []
-            elif line and not line.startswith("#") and purpose:
-                groups[purpose].append(line)
-    return groups
 
 
 class RunScript(unittest.TestCase):
@@ -366,21 +353,57 @@ class NodeModules(unittest.TestCase):
 
 
 class QemuRun(unittest.TestCase):
-    @unittest.skipUnless(os.path.exists("/lib/ld-linux-aarch64.so.1"), "no arm64 C library")
-    def test_the_program_runs_with_its_arguments_as_given_and_the_multiarch_libraries(self):
+    LOADER = "/lib/ld-linux-aarch64.so.1"  # where Debian's multiarch libc6:arm64 puts it
+    CROSS_LOADER = "/usr/aarch64-linux-gnu/lib/ld-linux-aarch64.so.1"  # the cross compiler's
+    QEMU = "printf '%s\\n' \"QEMU_LD_PREFIX ${QEMU_LD_PREFIX-unset}\" \"$@\" >>\"$CALLS\""
+
+    def launch(self, args, loaders, qemu=True):
+        """Runs qemu-run.sh ARGS on a machine with the arm64 loaders named (its tests of files
+        look under a folder of the test's), and with qemu-aarch64 or without; returns the result
+        and qemu's calls."""
         with tempfile.TemporaryDirectory() as folder:
-            scripts, env = script_folder(folder, ["qemu-run.sh"], {"qemu-aarch64": """\
-                printf '%s\\n' "QEMU_LD_PREFIX ${QEMU_LD_PREFIX-unset}" "$@" >>"$CALLS"
-                """})
+            scripts, env = script_folder(folder, ["qemu-run.sh"],
+                                         {"qemu-aarch64": self.QEMU} if qemu else {})
+            machine = os.path.join(folder, "machine")
+            for loader in loaders:
+                os.makedirs(machine + os.path.dirname(loader), exist_ok=True)
+                open(machine + loader, "w").close()
+            env.update(files_under(folder, machine))
+            env["PATH"] = os.path.join(folder, "bin")  # the stand-ins alone
             env["QEMU_LD_PREFIX"] = "/usr/aarch64-linux-gnu"  # the cross compiler's loader
-            result = subprocess.run(
-                ["bash", os.path.join(scripts, "qemu-run.sh"), "orvanta", "a b", "", "--help"],
-                capture_output=True, text=True, env=env, timeout=60)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            # Pointer authentication with qemu's own hash: the architecture's is slow to emulate.
-            self.assertEqual(calls_made(folder),
-                             ["QEMU_LD_PREFIX unset", "-cpu", "max,pauth-impdef=on", "orvanta",
-                              "a b", "", "--help"])
+            result = subprocess.run([shutil.which("bash"), os.path.join(scripts, "qemu-run.sh"),
+                                     *args], capture_output=True, text=True, env=env, timeout=60)
+            return result, calls_made(folder)
+
+    def test_the_program_runs_with_its_arguments_as_given_and_the_multiarch_libraries(self):
+        for loaders in ([self.LOADER], [self.LOADER, self.CROSS_LOADER]):
+            with self.subTest(loaders=loaders):
+                result, calls = self.launch(["orvanta", "a b", "", "--help"], loaders)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                # Pointer authentication with qemu's own hash: the architecture's is slow to
+                # emulate.
+                self.assertEqual(calls, ["QEMU_LD_PREFIX unset", "-cpu", "max,pauth-impdef=on",
+                                         "orvanta", "a b", "", "--help"])
+
+    def test_each_thing_missing_is_said_with_the_package_that_brings_it(self):
+        no_qemu = ("qemu-run: qemu-aarch64 is not installed (Debian package qemu-user; "
+                   "scripts/ensure-packages.sh arm64 installs it)\n")
+        no_library = ("qemu-run: no arm64 C library (/lib/ld-linux-aarch64.so.1; Debian package "
+                      "libc6:arm64, with the rest of scripts/ensure-packages.sh arm64)\n")
+        for loaders, qemu, says in (([self.CROSS_LOADER], True, no_library),
+                                    ([], True, no_library),
+                                    ([self.LOADER], False, no_qemu),
+                                    ([], False, no_qemu)):
+            with self.subTest(loaders=loaders, qemu=qemu):
+                result, calls = self.launch(["orvanta", "--version"], loaders, qemu)
+                self.assertEqual((result.returncode, result.stdout, calls), (127, "", []))
+                self.assertEqual(result.stderr, says)
+        # The package named is the one ensure-packages.sh arm64 installs.
+        self.assertIn(no_qemu.split("Debian package ")[1].split(";")[0], package_groups()["arm64"])
+        result, calls = self.launch([], [self.LOADER])
+        self.assertEqual((result.returncode, result.stdout, calls), (1, "", []))
+        self.assertTrue(result.stderr.endswith(": usage: qemu-run.sh PROGRAM [ARGUMENTS...]\n"),
+                        result.stderr)
 
 
 class TestInRoot(unittest.TestCase):

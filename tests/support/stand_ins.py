@@ -38,6 +38,43 @@ def script_folder(folder, scripts, stand_ins):
     return copies, dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"], CALLS=calls)
 
 
+def package_groups():
+    """packages.txt's groups, as ensure-packages.sh reads them: {purpose: [package, ...]}."""
+    groups, purpose = {}, None
+    with open(os.path.join(SCRIPTS, "packages.txt")) as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("["):
+                purpose = line[1:line.index("]")]
+                groups[purpose] = []
+            elif line and not line.startswith("#") and purpose:
+                groups[purpose].append(line)
+    return groups
+
+
+def files_under(folder, root):
+    """The environment in which a bash script's tests of files ([ and test) look for an absolute
+    path under root instead of /, so that a launcher meets the machine a test makes: bash reads
+    BASH_ENV's file, here folder/files-under.sh, before the script."""
+    path = os.path.join(folder, "files-under.sh")
+    with open(path, "w") as f:
+        f.write(textwrap.dedent("""\
+            under_root() {
+              local tool=$1 arg
+              shift
+              local args=()
+              for arg; do
+                case "$arg" in /*) arg=$FILES_ROOT$arg ;; esac
+                args+=("$arg")
+              done
+              builtin "$tool" "${args[@]}"
+            }
+            [() { under_root [ "$@"; }
+            test() { under_root test "$@"; }
+            """))
+    return {"BASH_ENV": path, "FILES_ROOT": root}
+
+
 def calls_made(folder):
     with open(os.path.join(folder, "calls")) as f:
         return [line.strip() for line in f]
