@@ -35,7 +35,8 @@ def normalise(folder, packages, epoch):
                     f"-DCPACK_ORVANTA_PYTHON={sys.executable}",
                     f"-DCPACK_ORVANTA_SOURCE_DIR={SOURCE_DIR}",
                     "-P", os.path.join(SOURCE_DIR, "cmake", "normalise_package.cmake")],
-                   check=True, capture_output=True, env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
+                   check=True, capture_output=True,
+                   env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
 
 
 def entries(package):

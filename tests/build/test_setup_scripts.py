@@ -76,7 +76,8 @@ class RunStep(unittest.TestCase):
         }
         SECONDS=$START
         steps_tag=${TAG:-}
-        run_step building "$LOG" sh -c "$OUTPUT"'; while [ ! -e "$DONE" ]; do sleep 0.01; done; exit $STATUS'
+        finish='until [ -e "$DONE" ]; do sleep 0.01; done; exit $STATUS'
+        run_step building "$LOG" sh -c "$OUTPUT; $finish"
         echo "status $?"
         """
 

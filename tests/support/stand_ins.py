@@ -9,10 +9,9 @@ import textwrap
 SCRIPTS = os.path.join(os.environ.get("ORVANTA_SOURCE_DIR", ""), "scripts")
 # The package tools as ensure-packages.sh meets them, each writing its command line to the calls
 # file: dpkg answers the machine's architecture, $NATIVE (amd64 unless told), and $FOREIGN's
-# architectures, dpkg-query (DPKG_QUERY below) lists
-# $DPKG_DATABASE, apt-get refuses to install where it could stop to ask, sudo runs its command as
-# root and id says the user is $USER_ID (root unless told). What changes the system refuses to run
-# but as root.
+# architectures, dpkg-query (DPKG_QUERY below) lists $DPKG_DATABASE, apt-get refuses to install
+# where it could stop to ask, sudo runs its command as root and id says the user is $USER_ID
+# (root unless told). What changes the system refuses to run but as root.
 AS_ROOT = """\
     [ "$(id -u)" -eq 0 ] || [ -n "${BY_SUDO:-}" ] || { echo "$0: not root" >&2; exit 100; }
     """
