@@ -24,16 +24,17 @@ INSTALLED = "install ok installed"
 
 
 class EnsurePackages(unittest.TestCase):
-    def run_script(self, purpose, packages, foreign="", user_id=0, status=0):
-        """Runs the script for purpose with dpkg's database of packages, each (state, name,
-        architecture[, provides]); returns the calls it made of dpkg and apt-get, but for dpkg's
-        queries, and sets self.stderr."""
+    def run_script(self, purpose, packages, foreign="", user_id=0, status=0, native="amd64",
+                   listed=PACKAGES):
+        """Runs the script for purpose with the list listed, on a machine of architecture native
+        with dpkg's database of packages, each (state, name, architecture[, provides]); returns
+        the calls it made of dpkg and apt-get, but for dpkg's queries, and sets self.stderr."""
         with tempfile.TemporaryDirectory() as folder:
             scripts, env = script_folder(folder, ["ensure-packages.sh", "steps.sh"], PACKAGE_TOOLS)
             with open(os.path.join(scripts, "packages.txt"), "w") as f:
-                f.write(PACKAGES)
+                f.write(listed)
             env.update(FOREIGN=foreign, DPKG_DATABASE=dpkg_database(packages),
-                       USER_ID=str(user_id))
+                       USER_ID=str(user_id), NATIVE=native)
             env.pop("DEBIAN_FRONTEND", None)
             result = subprocess.run(["bash", os.path.join(scripts, "ensure-packages.sh"), purpose],
                                     capture_output=True, text=True, env=env, timeout=60)
@@ -82,6 +83,40 @@ class EnsurePackages(unittest.TestCase):
                 self.assertEqual(calls, [] if counts else [
                     "apt-get update",
                     "apt-get install -y --no-install-recommends freeglut3-dev cmake"])
+
+    def test_every_architecture_and_state_on_every_machine(self):
+        # Each case a package the list asks for (NAME, or NAME:ARCH for another architecture's),
+        # what dpkg has of it and whether that counts: the machine's own architecture, "all"
+        # (architecture-independent, by its bare name on every machine) or another's.
+        half = "install reinstreq half-installed"
+        removed = "deinstall ok config-files"
+        for native in ("amd64", "arm64", "i386"):
+            other = "arm64" if native != "arm64" else "amd64"
+            cases = [
+                ("own", [(INSTALLED, "own", native)], True),
+                ("indep", [(INSTALLED, "indep", "all")], True),
+                ("other-only", [(INSTALLED, "other-only", other)], False),
+                ("own-removed", [(removed, "own-removed", native)], False),
+                ("indep-removed", [(removed, "indep-removed", "all")], False),
+                ("indep-half", [(half, "indep-half", "all")], False),
+                (f"other-half:{other}", [(half, "other-half", other)], False),
+                ("by-own", [(INSTALLED, "own-provider", native, "by-own")], True),
+                ("by-indep", [(INSTALLED, "indep-provider", "all", "by-indep")], True),
+                ("by-other", [(INSTALLED, "other-provider", other, "by-other")], False),
+                (f"by-other-named:{other}",
+                 [(INSTALLED, "named-provider", other, "by-other-named")], True),
+                (f"own-named:{native}", [(INSTALLED, "own-named", native)], True),
+                (f"other-named:{other}", [(INSTALLED, "other-named", other)], True),
+                (f"other-wanted:{other}", [(INSTALLED, "other-wanted", native)], False),
+            ]
+            listed = "[cases] every case\n" + "".join(name + "\n" for name, _, _ in cases)
+            database = [row for _, rows, _ in cases for row in rows]
+            with self.subTest(machine=native):
+                calls = self.run_script("cases", database, foreign=other, native=native,
+                                        listed=listed)
+                self.assertEqual(calls, ["apt-get update", "apt-get install -y "
+                                         "--no-install-recommends " + " ".join(
+                                             name for name, _, counts in cases if not counts)])
 
 
 if __name__ == "__main__":

@@ -81,6 +81,12 @@ class Package(unittest.TestCase):
             "./usr/share/icons/hicolor/128x128/apps/orvanta.png",
             "./usr/share/icons/hicolor/256x256/apps/orvanta.png"]))
 
+    def test_every_entry_belongs_to_root(self):
+        # Whoever made the package: dpkg would give its files the builder's ids.
+        listing = run("dpkg-deb", "--contents", PACKAGE).stdout
+        owners = {line.split()[1] for line in listing.splitlines()}
+        self.assertEqual(owners, {"root/root"}, listing)
+
     def test_control_fields(self):
         def field(name):
             return run("dpkg-deb", "--field", PACKAGE, name).stdout.strip()

@@ -8,13 +8,15 @@ ensure-clang-format.sh) and the arm64 launcher (qemu-run.sh)."""
 
 import json
 import os
+import re
 import shlex
 import shutil
 import subprocess
 import tempfile
 import unittest
 
-from stand_ins import PACKAGE_TOOLS, calls_made, dpkg_database, script_folder
+from stand_ins import (PACKAGE_TOOLS, calls_made, dpkg_database, files_under, package_groups,
+                       script_folder)
 
 SCRIPTS = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts")
 
@@ -63,20 +65,46 @@ class RunStep(unittest.TestCase):
         with open(self.log) as f:
             self.assertEqual(f.read(), "before\nconfigured\nbuilt\ntested\n")
 
+    # run_step's clock is bash's SECONDS and its pause sleep: here the clock starts at $START and
+    # each pause moves it on by one second, to 35 s after the start, where the command is let
+    # finish with status $STATUS.
+    HEARTBEAT = """. "$STEPS"
+        fake=$START
+        sleep() {
+          command sleep 0.02
+          if [ "$fake" -lt $((START + 35)) ]; then fake=$((fake + 1)); else : >"$DONE"; fi
+          SECONDS=$fake
+        }
+        SECONDS=$START
+        steps_tag=${TAG:-}
+        finish='until [ -e "$DONE" ]; do sleep 0.01; done; exit $STATUS'
+        run_step building "$LOG" sh -c "$OUTPUT; $finish"
+        echo "status $?"
+        """
+
+    def heartbeat(self, output, start=0, status=0, tag=""):
+        """Runs a step of 35 s that prints output, its clock started at start; returns what it
+        printed after its label, line by line."""
+        with tempfile.TemporaryDirectory() as folder:
+            result = run_bash(self.HEARTBEAT, env={
+                "STEPS": os.path.join(SCRIPTS, "steps.sh"), "LOG": os.path.join(folder, "step.log"),
+                "DONE": os.path.join(folder, "done"), "OUTPUT": output, "START": str(start),
+                "STATUS": str(status), "TAG": tag})
+        self.assertEqual((result.returncode, result.stdout), (0, f"status {status}\n"),
+                         result.stderr)
+        label, *lines = result.stderr.split("\n")
+        self.assertEqual(label, "building")
+        self.assertEqual(lines[-1], "", result.stderr)
+        return lines[:-1]
+
+    def assertAbout(self, line, seconds):
+        # Real time adds a second to the clock now and then, when one begins between its
+        # setting and its reading.
+        found = re.search(r"(\d+) s\b", line)
+        self.assertIsNotNone(found, line)
+        self.assertLessEqual(abs(int(found.group(1)) - seconds), 2, line)
+
     def test_a_long_step_says_every_ten_seconds_how_long_it_has_run_and_its_latest_line(self):
-        # run_step's clock is bash's SECONDS and its pause sleep: here each pause moves the clock
-        # on by one second, to 35 s, where the command is let finish.
-        script = f""". {shlex.quote(os.path.join(SCRIPTS, 'steps.sh'))}
-            fake=0
-            sleep() {{
-              command sleep 0.02
-              if [ "$fake" -lt 35 ]; then fake=$((fake + 1)); else : >"$DONE"; fi
-              SECONDS=$fake
-            }}
-            SECONDS=0
-            steps_tag=${{TAG:-}}
-            run_step building "$LOG" sh -c "$OUTPUT"'; while [ ! -e "$DONE" ]; do sleep 0.01; done'
-            """
         long_line = "9" * 200
         for output, latest in (("echo configured; echo compiling 1 of 2", "compiling 1 of 2"),
                                ("true", "(no output yet)"),
@@ -84,30 +112,31 @@ class RunStep(unittest.TestCase):
                                # the terminal's line
                                ("printf 'at 10%%\\rat 20%%\\n'", "at 10%at 20%"),
                                (f"echo {long_line}", long_line[:110])):
-            with self.subTest(output=output), tempfile.TemporaryDirectory() as folder:
-                result = run_bash(script, env={"LOG": os.path.join(folder, "step.log"),
-                                               "DONE": os.path.join(folder, "done"),
-                                               "OUTPUT": output})
-                self.assertEqual(result.returncode, 0, result.stderr)
-                # Real time adds a second to the clock now and then, when one begins between its
-                # setting and its reading.
-                label, *lines = result.stderr.split("\n")
-                self.assertEqual(label, "building")
-                self.assertEqual(lines[-1], "", result.stderr)
-                self.assertEqual([line.split(" s: ", 1)[1] for line in lines[:-1]], [latest] * 3)
+            with self.subTest(output=output):
+                lines = self.heartbeat(output)
+                self.assertEqual([line.split(" s: ", 1)[1] for line in lines], [latest] * 3)
                 for line, seconds in zip(lines, (10, 20, 30)):
                     self.assertRegex(line, r"^   \d+ s: ")
-                    self.assertLessEqual(abs(int(line.split()[0]) - seconds), 2, line)
+                    self.assertAbout(line, seconds)
         # Where two steps run at once, each progress line says whose it is.
-        with tempfile.TemporaryDirectory() as folder:
-            result = run_bash(script, env={"LOG": os.path.join(folder, "step.log"),
-                                           "DONE": os.path.join(folder, "done"),
-                                           "OUTPUT": "echo compiling", "TAG": "arm64 build"})
-            self.assertEqual(result.returncode, 0, result.stderr)
-            lines = result.stderr.splitlines()[1:]
-            self.assertEqual(len(lines), 3, result.stderr)
-            for line in lines:
-                self.assertRegex(line, r"^   arm64 build, \d+ s: compiling$")
+        lines = self.heartbeat("echo compiling", tag="arm64 build")
+        self.assertEqual(len(lines), 3, lines)
+        for line in lines:
+            self.assertRegex(line, r"^   arm64 build, \d+ s: compiling$")
+
+    def test_the_step_counts_its_own_time_whenever_in_the_run_it_starts(self):
+        # A step of a long run starts with the shell's clock well on; one that fails says how
+        # long it ran, after its progress lines.
+        for start, status in ((0, 1), (5, 0), (95, 1), (1000, 0), (86400, 1)):
+            with self.subTest(start=start, status=status):
+                lines = self.heartbeat("echo compiling", start=start, status=status)
+                self.assertEqual(len(lines), 6 if status else 3, lines)
+                for line, seconds in zip(lines, (10, 20, 30)):
+                    self.assertRegex(line, r"^   \d+ s: compiling$")
+                    self.assertAbout(line, seconds)
+                if status:
+                    self.assertRegex(lines[3], r"^failed after \d+ s \(exit status 1\): sh ")
+                    self.assertAbout(lines[3], 35)
 
 # Stand-ins for run.sh: the package tools, and cmake, which "builds" a viewer in each of
 # $VIEWER_FOLDERS that says which ran, and python3 for the virtual X server's helper; each writes
@@ -124,20 +153,6 @@ STAND_INS = dict(PACKAGE_TOOLS, **{
         fi""",
     "python3": 'echo "python3 $*" >>"$CALLS"',
 })
-
-
-def package_groups():
-    """packages.txt's groups, as ensure-packages.sh reads them: {purpose: [package, ...]}."""
-    groups, purpose = {}, None
-    with open(os.path.join(SCRIPTS, "packages.txt")) as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith("["):
-                purpose = line[1:line.index("]")]
-                groups[purpose] = []
-            elif line and not line.startswith("#") and purpose:
-                groups[purpose].append(line)
-    return groups
 
 
 class RunScript(unittest.TestCase):
@@ -383,21 +398,57 @@ class NodeModules(unittest.TestCase):
 
 
 class QemuRun(unittest.TestCase):
-    @unittest.skipUnless(os.path.exists("/lib/ld-linux-aarch64.so.1"), "no arm64 C library")
-    def test_the_program_runs_with_its_arguments_as_given_and_the_multiarch_libraries(self):
+    LOADER = "/lib/ld-linux-aarch64.so.1"  # where Debian's multiarch libc6:arm64 puts it
+    CROSS_LOADER = "/usr/aarch64-linux-gnu/lib/ld-linux-aarch64.so.1"  # the cross compiler's
+    QEMU = "printf '%s\\n' \"QEMU_LD_PREFIX ${QEMU_LD_PREFIX-unset}\" \"$@\" >>\"$CALLS\""
+
+    def launch(self, args, loaders, qemu=True):
+        """Runs qemu-run.sh ARGS on a machine with the arm64 loaders named (its tests of files
+        look under a folder of the test's), and with qemu-aarch64 or without; returns the result
+        and qemu's calls."""
         with tempfile.TemporaryDirectory() as folder:
-            scripts, env = script_folder(folder, ["qemu-run.sh"], {"qemu-aarch64": """\
-                printf '%s\\n' "QEMU_LD_PREFIX ${QEMU_LD_PREFIX-unset}" "$@" >>"$CALLS"
-                """})
+            scripts, env = script_folder(folder, ["qemu-run.sh"],
+                                         {"qemu-aarch64": self.QEMU} if qemu else {})
+            machine = os.path.join(folder, "machine")
+            for loader in loaders:
+                os.makedirs(machine + os.path.dirname(loader), exist_ok=True)
+                open(machine + loader, "w").close()
+            env.update(files_under(folder, machine))
+            env["PATH"] = os.path.join(folder, "bin")  # the stand-ins alone
             env["QEMU_LD_PREFIX"] = "/usr/aarch64-linux-gnu"  # the cross compiler's loader
-            result = subprocess.run(
-                ["bash", os.path.join(scripts, "qemu-run.sh"), "orvanta", "a b", "", "--help"],
-                capture_output=True, text=True, env=env, timeout=60)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            # Pointer authentication with qemu's own hash: the architecture's is slow to emulate.
-            self.assertEqual(calls_made(folder),
-                             ["QEMU_LD_PREFIX unset", "-cpu", "max,pauth-impdef=on", "orvanta",
-                              "a b", "", "--help"])
+            result = subprocess.run([shutil.which("bash"), os.path.join(scripts, "qemu-run.sh"),
+                                     *args], capture_output=True, text=True, env=env, timeout=60)
+            return result, calls_made(folder)
+
+    def test_the_program_runs_with_its_arguments_as_given_and_the_multiarch_libraries(self):
+        for loaders in ([self.LOADER], [self.LOADER, self.CROSS_LOADER]):
+            with self.subTest(loaders=loaders):
+                result, calls = self.launch(["orvanta", "a b", "", "--help"], loaders)
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                # Pointer authentication with qemu's own hash: the architecture's is slow to
+                # emulate.
+                self.assertEqual(calls, ["QEMU_LD_PREFIX unset", "-cpu", "max,pauth-impdef=on",
+                                         "orvanta", "a b", "", "--help"])
+
+    def test_each_thing_missing_is_said_with_the_package_that_brings_it(self):
+        no_qemu = ("qemu-run: qemu-aarch64 is not installed (Debian package qemu-user; "
+                   "scripts/ensure-packages.sh arm64 installs it)\n")
+        no_library = ("qemu-run: no arm64 C library (/lib/ld-linux-aarch64.so.1; Debian package "
+                      "libc6:arm64, with the rest of scripts/ensure-packages.sh arm64)\n")
+        for loaders, qemu, says in (([self.CROSS_LOADER], True, no_library),
+                                    ([], True, no_library),
+                                    ([self.LOADER], False, no_qemu),
+                                    ([], False, no_qemu)):
+            with self.subTest(loaders=loaders, qemu=qemu):
+                result, calls = self.launch(["orvanta", "--version"], loaders, qemu)
+                self.assertEqual((result.returncode, result.stdout, calls), (127, "", []))
+                self.assertEqual(result.stderr, says)
+        # The package named is the one ensure-packages.sh arm64 installs.
+        self.assertIn(no_qemu.split("Debian package ")[1].split(";")[0], package_groups()["arm64"])
+        result, calls = self.launch([], [self.LOADER])
+        self.assertEqual((result.returncode, result.stdout, calls), (1, "", []))
+        self.assertTrue(result.stderr.endswith(": usage: qemu-run.sh PROGRAM [ARGUMENTS...]\n"),
+                        result.stderr)
 
 
 class TestInRoot(unittest.TestCase):

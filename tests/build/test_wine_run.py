@@ -4,58 +4,90 @@ launcher, is the program's own, passed on at once."""
 
 import contextlib
 import os
+import shutil
 import signal
 import subprocess
 import tempfile
 import time
 import unittest
 
-from stand_ins import calls_made, script_folder
+from stand_ins import calls_made, package_groups, script_folder
 
-# The stand-in wine writes each start to the calls file and fails its first FAILURES starts with
-# MESSAGE on stderr and status 1, then runs the "program": it prints its arguments.
+# The stand-in wine writes each start to the calls file; start N ends as line N of $OUTCOMES
+# says, "STATUS MESSAGE" (MESSAGE on stderr), or, past the last line, runs the "program": it
+# prints its arguments.
 STAND_INS = {
     "wine": """\
         echo "wine $*" >>"$CALLS"
-        if [ "$(wc -l <"$CALLS")" -le "$FAILURES" ]; then
-          echo "$MESSAGE" >&2
-          exit 1
+        outcome=$(printf '%s\\n' "$OUTCOMES" | sed -n "$(wc -l <"$CALLS")p")
+        if [ -n "$outcome" ]; then
+          echo "${outcome#* }" >&2
+          exit "${outcome%% *}"
         fi
         echo "ran $*"
         """,
     "wineboot": "",
     "wineserver": "",
 }
+LOST = "1 wine client error:0: recvmsg: Connection reset by peer"
+REFUSED = "1 wine: a wine server seems to be running, but I cannot connect to it."
 
 
 class WineRun(unittest.TestCase):
-    def launch(self, failures, message):
-        """Runs the launcher once; returns its result and how many times it started wine."""
+    def launch(self, outcomes, path=None, args=("program.exe", "--version")):
+        """Runs the launcher once, each start of wine ending as outcomes says (see STAND_INS),
+        with PATH path if given; returns its result and how many times it started wine."""
         with tempfile.TemporaryDirectory() as folder:
             scripts, env = script_folder(folder, ["wine-run.sh"], STAND_INS)
             prefix = os.path.join(folder, "prefix")
             os.makedirs(prefix)
             open(os.path.join(prefix, ".orvanta-ready"), "w").close()
-            env.update(ORVANTA_WINEPREFIX=prefix, FAILURES=str(failures), MESSAGE=message)
-            result = subprocess.run(["bash", os.path.join(scripts, "wine-run.sh"), "program.exe",
-                                     "--version"], env=env, capture_output=True, text=True,
+            env.update(ORVANTA_WINEPREFIX=prefix, OUTCOMES="\n".join(outcomes))
+            if path is not None:
+                env["PATH"] = path
+            result = subprocess.run([shutil.which("bash"), os.path.join(scripts, "wine-run.sh"),
+                                     *args], env=env, capture_output=True, text=True,
                                     timeout=60, check=False)
             return result, len(calls_made(folder))
 
-    def test_a_start_that_meets_the_server_going_is_tried_again(self):
-        for message in ("wine client error:0: recvmsg: Connection reset by peer",
-                        "wine: a wine server seems to be running, but I cannot connect to it."):
-            with self.subTest(message=message):
-                result, starts = self.launch(1, message)
-                self.assertEqual((result.returncode, starts), (0, 2), result.stderr)
-                self.assertEqual(result.stdout, "ran program.exe --version\n")
-        result, starts = self.launch(5, "wine client error:0: recvmsg: Connection reset by peer")
-        self.assertEqual((result.returncode, starts), (1, 3))
+    def test_only_a_start_that_meets_the_server_going_is_tried_again(self):
+        # Each start's messages are its own: one that met the server going and then the
+        # program's own failure is that failure.
+        own = "1 freeglut: Failed to create a window"
+        for outcomes, status, starts in (
+                ([], 0, 1),
+                ([LOST], 0, 2),
+                ([REFUSED], 0, 2),
+                ([LOST] * 5, 1, 3),
+                ([own], 1, 1),
+                (["3 freeglut: no display"], 3, 1),
+                # A program's own words that only look like Wine's
+                (["1 freeglut: recvmsg: Connection reset by peer"], 1, 1),
+                # A program that ends well whatever Wine said on its way
+                ([REFUSED.replace("1", "0", 1)], 0, 1),
+                ([LOST, own], 1, 2),
+                ([LOST, REFUSED, own], 1, 3)):
+            with self.subTest(outcomes=outcomes):
+                result, started = self.launch(outcomes)
+                self.assertEqual((result.returncode, started), (status, starts), result.stderr)
+                self.assertEqual(result.stdout,
+                                 "ran program.exe --version\n" if starts > len(outcomes) else "")
+                for outcome in outcomes[:starts]:
+                    self.assertIn(outcome.split(" ", 1)[1], result.stderr)
 
-    def test_the_programs_own_failure_is_passed_on_at_once(self):
-        result, starts = self.launch(1, "freeglut: Failed to create a window")
-        self.assertEqual((result.returncode, starts), (1, 1))
-        self.assertIn("Failed to create a window", result.stderr)
+    def test_each_thing_missing_is_said_with_the_packages_that_bring_it(self):
+        with tempfile.TemporaryDirectory() as empty:
+            result, started = self.launch([], path=empty)
+        self.assertEqual((result.returncode, result.stdout, started), (127, "", 0))
+        self.assertEqual(result.stderr, "wine-run: Wine is not installed (no 'wine' on PATH; "
+                                        "Debian packages wine and wine64)\n")
+        # The packages named are ones ensure-packages.sh windows installs.
+        for package in ("wine", "wine64"):
+            self.assertIn(package, package_groups()["windows"])
+        result, started = self.launch([], args=())
+        self.assertEqual((result.returncode, result.stdout, started), (1, "", 0))
+        self.assertTrue(result.stderr.endswith(": usage: wine-run.sh PROGRAM.exe [ARGUMENTS...]\n"),
+                        result.stderr)
 
     def test_a_stop_asked_of_the_launcher_ends_the_program_and_is_not_tried_again(self):
         # The stand-in runs until stopped, and then says what a start that met the server going

@@ -17,6 +17,10 @@ class Archive(unittest.TestCase):
     def test_holds_the_program_the_licence_and_the_readme(self):
         with zipfile.ZipFile(ARCHIVE) as archive:
             names = sorted(n for n in archive.namelist() if not n.endswith("/"))
+            # Each file deflated, each folder stored.
+            self.assertEqual({info.filename: info.compress_type for info in archive.infolist()},
+                             {info.filename: zipfile.ZIP_STORED if info.is_dir() else
+                              zipfile.ZIP_DEFLATED for info in archive.infolist()})
             self.assertEqual(names, [f"{FOLDER}/LICENSE", f"{FOLDER}/README.txt",
                                      f"{FOLDER}/orvanta.exe"])
             readme = archive.read(f"{FOLDER}/README.txt").decode("ascii")

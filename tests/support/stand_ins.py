@@ -8,10 +8,10 @@ import textwrap
 
 SCRIPTS = os.path.join(os.environ.get("ORVANTA_SOURCE_DIR", ""), "scripts")
 # The package tools as ensure-packages.sh meets them, each writing its command line to the calls
-# file: dpkg answers amd64 and $FOREIGN's architectures, dpkg-query (DPKG_QUERY below) lists
-# $DPKG_DATABASE, apt-get refuses to install where it could stop to ask, sudo runs its command as
-# root and id says the user is $USER_ID (root unless told). What changes the system refuses to run
-# but as root.
+# file: dpkg answers the machine's architecture, $NATIVE (amd64 unless told), and $FOREIGN's
+# architectures, dpkg-query (DPKG_QUERY below) lists $DPKG_DATABASE, apt-get refuses to install
+# where it could stop to ask, sudo runs its command as root and id says the user is $USER_ID
+# (root unless told). What changes the system refuses to run but as root.
 AS_ROOT = """\
     [ "$(id -u)" -eq 0 ] || [ -n "${BY_SUDO:-}" ] || { echo "$0: not root" >&2; exit 100; }
     """
@@ -35,6 +35,43 @@ def script_folder(folder, scripts, stand_ins):
     calls = os.path.join(folder, "calls")
     open(calls, "w").close()
     return copies, dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"], CALLS=calls)
+
+
+def package_groups():
+    """packages.txt's groups, as ensure-packages.sh reads them: {purpose: [package, ...]}."""
+    groups, purpose = {}, None
+    with open(os.path.join(SCRIPTS, "packages.txt")) as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("["):
+                purpose = line[1:line.index("]")]
+                groups[purpose] = []
+            elif line and not line.startswith("#") and purpose:
+                groups[purpose].append(line)
+    return groups
+
+
+def files_under(folder, root):
+    """The environment in which a bash script's tests of files ([ and test) look for an absolute
+    path under root instead of /, so that a launcher meets the machine a test makes: bash reads
+    BASH_ENV's file, here folder/files-under.sh, before the script."""
+    path = os.path.join(folder, "files-under.sh")
+    with open(path, "w") as f:
+        f.write(textwrap.dedent("""\
+            under_root() {
+              local tool=$1 arg
+              shift
+              local args=()
+              for arg; do
+                case "$arg" in /*) arg=$FILES_ROOT$arg ;; esac
+                args+=("$arg")
+              done
+              builtin "$tool" "${args[@]}"
+            }
+            [() { under_root [ "$@"; }
+            test() { under_root test "$@"; }
+            """))
+    return {"BASH_ENV": path, "FILES_ROOT": root}
 
 
 def calls_made(folder):
@@ -84,7 +121,7 @@ def dpkg_database(rows):
 PACKAGE_TOOLS = {
     "dpkg": """\
     case "$1" in
-      --print-architecture) echo amd64; exit ;;
+      --print-architecture) echo "${NATIVE:-amd64}"; exit ;;
       --print-foreign-architectures) printf '%s\\n' $FOREIGN; exit ;;
     esac
     """ + AS_ROOT + """\
