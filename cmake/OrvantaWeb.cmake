@@ -8,6 +8,11 @@
 set(ORVANTA_NODE_PATH /usr/share/nodejs CACHE PATH
     "Where Emscripten's JavaScript tools find Debian's Node.js modules (node-acorn)")
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${ORVANTA_NODE_PATH})
+# Every web program's stack, the page's and each Node test's: Emscripten's default is 5 MiB in
+# Debian 12's 3.1.6 and 64 KiB in Debian 13's 3.1.69, and an overrun writes over the program's data
+# unseen. The deepest use measured is 9.1 KiB (a test; the page 8.4 KiB), so 1 MiB leaves a
+# hundredfold margin. TOTAL_STACK is the name 3.1.6 knows; later versions take it for STACK_SIZE.
+target_link_options(orvanta_flags INTERFACE -sTOTAL_STACK=1048576)
 add_subdirectory(platform/web)
 foreach(target OpenGL::GL OpenGL::GLU GLUT::GLUT)
   add_library(${target} INTERFACE IMPORTED)

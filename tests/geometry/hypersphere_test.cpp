@@ -3,11 +3,11 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "geometry/vectors.h"
 #include "shell/viewer_state.h"
@@ -41,6 +41,7 @@ class RememberedTrig {
     double cos = 0.0;
   };
   // Open addressing keyed by the argument's bits; room for every angle of a step (at most 361).
+  // The table (64 KiB) is on the heap: on the stack it would outgrow a WebAssembly program's.
   static constexpr int kSlotBits = 11;
 
   Entry& find(double x) {
@@ -57,7 +58,7 @@ class RememberedTrig {
     return entry;
   }
 
-  std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
+  std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kSlotBits);
 };
 
 // Walks the expected meridians alongside the emitted vertices.
