@@ -6,6 +6,7 @@ import fcntl
 import os
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -46,6 +47,49 @@ def frontend_lock():
             yield
         finally:
             fcntl.lockf(lock, fcntl.LOCK_UN)
+
+
+# Installing puts the package in the machine's one /usr and one dpkg database, which every suite
+# on this machine (another checkout's, or CI's beside a developer's) would install into too: each
+# holds this lock from the first look at what is installed to the last removal.
+INSTALL_LOCK = "/run/lock/orvanta-package-install.lock"
+INSTALL_LOCK_WAIT = 600  # seconds: another suite's whole install, run and removal, several times
+
+
+@contextlib.contextmanager
+def install_lock(path=INSTALL_LOCK, wait=INSTALL_LOCK_WAIT):
+    """Holds the machine-wide lock of the suites that install these packages, waiting up to wait
+    seconds for another; the lock file names its holder, for the message of one that waits."""
+    # Opened without truncating: the holder's line stays readable while it holds the lock.
+    with os.fdopen(os.open(path, os.O_RDWR | os.O_CREAT, 0o644), "r+") as lock:
+        deadline = time.monotonic() + wait
+        said = False
+        while True:
+            try:
+                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                break
+            except BlockingIOError:
+                lock.seek(0)
+                holder = lock.read().strip() or "a process that has not said who it is"
+                if time.monotonic() > deadline:
+                    raise AssertionError(f"{path} held for {wait} s by {holder}; the package "
+                                         "was not installed") from None
+                if not said:
+                    print(f"waiting for {path}, held by {holder}", flush=True)
+                    said = True
+                time.sleep(1)
+        lock.seek(0)
+        lock.truncate()
+        lock.write(f"process {os.getpid()} of the suite in {os.environ['ORVANTA_BUILD_DIR']}, "
+                   f"since {time.strftime('%H:%M:%S')}\n")
+        lock.flush()
+        try:
+            yield
+        finally:
+            lock.seek(0)
+            lock.truncate()
+            lock.flush()
+            fcntl.flock(lock, fcntl.LOCK_UN)
 
 
 def dpkg(*args):
@@ -116,6 +160,10 @@ class Package(unittest.TestCase):
     @unittest.skipUnless(os.geteuid() == 0 and os.environ.get("ORVANTA_INSTALL_TESTS", "1") == "1",
                          "installing packages needs root")
     def test_installs_runs_and_replaces_the_other_build(self):
+        with install_lock():
+            self.install_run_and_replace()
+
+    def install_run_and_replace(self):
         before = {name: installed(name) for name in (NAME, OTHER_NAME)}
         try:
             dpkg("--install", PACKAGE)
@@ -135,6 +183,37 @@ class Package(unittest.TestCase):
             for name in (NAME, OTHER_NAME):
                 if installed(name) and not before[name]:
                     dpkg("--remove", name)
+
+
+class InstallLock(unittest.TestCase):
+    def test_a_second_suite_waits_is_told_who_holds_it_and_goes_on_once_released(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "install.lock")
+            released = threading.Event()
+
+            def hold():
+                with install_lock(path):
+                    held.set()
+                    released.wait()
+
+            held = threading.Event()
+            first = threading.Thread(target=hold)
+            first.start()
+            try:
+                self.assertTrue(held.wait(10))
+                with self.assertRaises(AssertionError) as refused:
+                    with install_lock(path, wait=1.5):
+                        self.fail("the lock was taken while another held it")
+                self.assertIn(f"held for 1.5 s by process {os.getpid()} of the suite in "
+                              f"{os.environ['ORVANTA_BUILD_DIR']}, since ", str(refused.exception))
+                threading.Timer(1.0, released.set).start()
+                with install_lock(path, wait=30):
+                    self.assertTrue(released.is_set())
+            finally:
+                released.set()
+                first.join()
+            with open(path) as lock:
+                self.assertEqual(lock.read(), "")  # nobody holds it
 
 
 if __name__ == "__main__":

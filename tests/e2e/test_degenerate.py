@@ -1,6 +1,7 @@
 """Degenerate input in the real binary: the fourth component pushed through zero with large other
 components, the zoom at both edges of its window, the elevation at both clamps, and every key at
-both ends of the step table. Nothing stops the viewer and every report stays complete."""
+both ends of the step table. Nothing stops the viewer and every report stays complete. Degenerate
+runs at coarse steps alone; StepTable goes down to the fine step, millions of vertices a frame."""
 
 import unittest
 
@@ -14,7 +15,7 @@ ONE_CASE = list("qawsedrfolvbcx") + ["period", "comma"]
 FINE_INDEX = 1 if EMULATED else 0
 
 
-class Degenerate(unittest.TestCase):
+class Pressing(unittest.TestCase):
     def press_and_compare(self, running, model, keys, timeout=30.0):
         for key in keys:
             count = running.frame_count()
@@ -22,6 +23,9 @@ class Degenerate(unittest.TestCase):
             model.key(character(key))
             frame = running.wait_frames(count + 1, timeout=timeout)[-1]
             self.assertEqual(frame, model.frame(), f"after {key}")
+
+
+class Degenerate(Pressing):
 
     def test_fourth_component_through_zero_with_large_components(self):
         model = Model()
@@ -62,6 +66,8 @@ class Degenerate(unittest.TestCase):
                 for got, want in zip(shown_eye(frame), orbit_eye(r, -2.2, elevation)):
                     self.assertAlmostEqual(got, want, delta=0.011)
 
+
+class StepTable(Pressing):
     def test_every_key_at_both_ends_of_the_step_table(self):
         model = Model()
         with viewer() as running:
