@@ -1,0 +1,110 @@
+"""The page installable and offline once served: its service worker keeps the page's files, so
+that with the server stopped the page loads again and draws its first frame; a new build's worker
+replaces the old build's files; Chromium takes the manifest as one to install. In Chromium, and
+with ORVANTA_BROWSER=firefox in Firefox."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from browser import FIREFOX, PAGE_DIR
+from browser import page
+from report_model import Model
+from test_page import ICONS, PAGE_ICONS
+
+SOURCE = os.environ["ORVANTA_SOURCE_DIR"]
+# The page's service worker's caches, once it has its files and has taken over from any before.
+WORKER_READY = """(async () => {
+  const registration = await navigator.serviceWorker.ready;
+  while (registration.installing || registration.waiting ||
+         registration.active.state !== "activated") {
+    await new Promise(resolve => setTimeout(resolve, 50));
+  }
+  return caches.keys();
+})()"""
+BUILD_MARK = '<meta name="orvanta-test-build" content="new">'
+PAGE_BUILD = "document.querySelector('meta[name=orvanta-test-build]')?.content ?? 'built'"
+
+
+def new_build(folder):
+    """The page in folder made another build's: index.html changed, and its service worker
+    written again as the build writes it."""
+    index = os.path.join(folder, "index.html")
+    with open(index, encoding="utf-8") as page_file:
+        html = page_file.read()
+    with open(index, "w", encoding="utf-8") as page_file:
+        page_file.write(html.replace('<meta charset="utf-8">',
+                                     '<meta charset="utf-8">\n' + BUILD_MARK, 1))
+    subprocess.run([os.environ["ORVANTA_CMAKE"], f"-DPAGE_DIR={folder}",
+                    f"-DFILES={os.environ['ORVANTA_WEB_PAGE_FILES']}",
+                    f"-DTEMPLATE={SOURCE}/platform/web/service-worker.js.in",
+                    f"-DOUTPUT={folder}/service-worker.js",
+                    "-P", f"{SOURCE}/cmake/web_service_worker.cmake"], check=True)
+
+
+class Offline(unittest.TestCase):
+    def assert_opens_offline(self, browser, build):
+        """With the server stopped, the page loads again from its worker's cache, all of it:
+        the first frame drawn and reported, its icons shown and nothing failing to load."""
+        browser.server.stop()
+        browser.reload()
+        self.assertEqual(browser.settle(1), [Model().frame()])
+        self.assertEqual(browser.evaluate(PAGE_BUILD), build)
+        self.assertTrue(browser.evaluate("!!navigator.serviceWorker.controller"))
+        self.assertEqual(browser.evaluate(ICONS), PAGE_ICONS)
+        self.assertEqual(browser.problems(), [])
+        browser.key("q")
+        self.assertEqual(browser.settle(2)[-1][1],
+                         "Projection Vector (x,y,z,q) (0.6 , 0.5 , 0.5 , 1)")
+
+    def test_the_served_page_opens_with_the_server_stopped(self):
+        with page() as browser:
+            browser.settle(1)
+            self.assertEqual(len(browser.evaluate(WORKER_READY)), 1)
+            self.assert_opens_offline(browser, "built")
+            self.assertEqual(browser.errors(), [])
+
+    def test_a_new_builds_page_replaces_the_old_ones_files(self):
+        with tempfile.TemporaryDirectory() as folder:
+            served = os.path.join(folder, "page")
+            shutil.copytree(PAGE_DIR, served)
+            with page(directory=served) as browser:
+                browser.settle(1)
+                old = browser.evaluate(WORKER_READY)
+                self.assertEqual(len(old), 1)
+                new_build(served)
+                # Opened again while served: the browser finds the new worker, which takes over
+                # with the new files and drops the old ones.
+                browser.reload()
+                browser.settle(1)
+                deadline = time.monotonic() + 60
+                kept = old
+                while kept == old and time.monotonic() < deadline:
+                    time.sleep(0.2)
+                    kept = browser.evaluate(WORKER_READY)
+                self.assertEqual(len(kept), 1, kept)
+                self.assertNotEqual(kept, old, "the new build's worker never took over")
+                self.assert_opens_offline(browser, "new")
+
+    @unittest.skipIf(FIREFOX, "installing a page is Chromium's")
+    def test_chromium_takes_the_served_page_as_installable(self):
+        with page(shared=True) as browser:
+            browser.settle(1)
+            browser.evaluate(WORKER_READY)
+            installability = browser.installability()
+            manifest = browser.evaluate(
+                "fetch('manifest.webmanifest').then(response => response.json())")
+        self.assertEqual(installability["errors"], [])
+        self.assertEqual(installability["manifestErrors"], [])
+        self.assertTrue(installability["manifest"].endswith("/manifest.webmanifest"))
+        self.assertEqual(manifest["display"], "standalone")
+        self.assertEqual({(icon["src"], icon["sizes"]) for icon in manifest["icons"]
+                          if icon["type"] == "image/png"},
+                         {("orvanta-192.png", "192x192"), ("orvanta-512.png", "512x512")})
+
+
+if __name__ == "__main__":
+    unittest.main()
