@@ -408,9 +408,10 @@ class Browser:
         scripts' alone."""
         return self.send("errors")["errors"]
 
-    def reload(self):
-        """The page loaded again at its address, its report starting anew (not in WebKit)."""
-        self.send("reload")
+    def reload(self, url=None):
+        """The page loaded again, at its address or at url, its report starting anew (not in
+        WebKit)."""
+        self.send("reload", url=url)
         self._lines = []
 
     def installability(self):

@@ -272,11 +272,12 @@ async function main() {
     async errors() {
       return { errors: state.errors };
     },
-    // The page loaded again at its address, its report starting anew.
-    async reload() {
+    // The page loaded again, at its address or at url, its report starting anew.
+    async reload({ url }) {
       state.lines = [];
       state.closed = 0;
-      await page.reload({ waitUntil: "load" });
+      if (url) await page.goto(url, { waitUntil: "load" });
+      else await page.reload({ waitUntil: "load" });
       state.origin = await locate();
       return {};
     },

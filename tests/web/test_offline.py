@@ -48,17 +48,19 @@ def new_build(folder):
 class Offline(unittest.TestCase):
     def assert_opens_offline(self, browser, build):
         """With the server stopped, the page loads again from its worker's cache, all of it:
-        the first frame drawn and reported, its icons shown and nothing failing to load."""
+        the first frame drawn and reported, its icons shown and nothing failing to load; and
+        at the folder's address, where the installed app starts."""
         browser.server.stop()
-        browser.reload()
-        self.assertEqual(browser.settle(1), [Model().frame()])
-        self.assertEqual(browser.evaluate(PAGE_BUILD), build)
-        self.assertTrue(browser.evaluate("!!navigator.serviceWorker.controller"))
-        self.assertEqual(browser.evaluate(ICONS), PAGE_ICONS)
+        for url in (None, browser.server.url.rsplit("/", 1)[0] + "/"):
+            browser.reload(url)
+            self.assertEqual(browser.settle(1), [Model().frame()], url)
+            self.assertEqual(browser.evaluate(PAGE_BUILD), build)
+            self.assertTrue(browser.evaluate("!!navigator.serviceWorker.controller"))
+            self.assertEqual(browser.evaluate(ICONS), PAGE_ICONS)
+            browser.key("q")
+            self.assertEqual(browser.settle(2)[-1][1],
+                             "Projection Vector (x,y,z,q) (0.6 , 0.5 , 0.5 , 1)")
         self.assertEqual(browser.problems(), [])
-        browser.key("q")
-        self.assertEqual(browser.settle(2)[-1][1],
-                         "Projection Vector (x,y,z,q) (0.6 , 0.5 , 0.5 , 1)")
 
     def test_the_served_page_opens_with_the_server_stopped(self):
         with page() as browser:
