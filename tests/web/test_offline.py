@@ -4,6 +4,7 @@ replaces the old build's files; Chromium takes the manifest as one to install. I
 with ORVANTA_BROWSER=firefox in Firefox."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -16,17 +17,35 @@ from report_model import Model
 from test_page import ICONS, PAGE_ICONS
 
 SOURCE = os.environ["ORVANTA_SOURCE_DIR"]
-# The page's service worker's caches, once it has its files and has taken over from any before.
-WORKER_READY = """(async () => {
-  const registration = await navigator.serviceWorker.ready;
-  while (registration.installing || registration.waiting ||
-         registration.active.state !== "activated") {
-    await new Promise(resolve => setTimeout(resolve, 50));
-  }
-  return caches.keys();
+# The page's caches, and whether its service worker is settled: active, none other installing
+# or waiting.
+WORKER = """(async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  return [await caches.keys(), !!registration && !registration.installing &&
+          !registration.waiting && registration.active?.state === "activated"];
 })()"""
+WORKER_TIMEOUT = 30  # seconds
+
+
+def settled_caches(browser, unlike=None):
+    """The page's caches once its worker is settled with caches other than unlike, or as they
+    are after WORKER_TIMEOUT seconds, and whether it settled."""
+    deadline = time.monotonic() + WORKER_TIMEOUT
+    while True:
+        kept, settled = browser.evaluate(WORKER)
+        if (settled and kept != unlike) or time.monotonic() > deadline:
+            return kept, settled
+        time.sleep(0.1)
+
+
 BUILD_MARK = '<meta name="orvanta-test-build" content="new">'
 PAGE_BUILD = "document.querySelector('meta[name=orvanta-test-build]')?.content ?? 'built'"
+
+
+def build_name(folder):
+    """The build's name in the page's service worker in folder."""
+    with open(os.path.join(folder, "service-worker.js"), encoding="utf-8") as worker:
+        return re.search(r'^const build = "([0-9a-f]{16})";$', worker.read(), re.M).group(1)
 
 
 def new_build(folder):
@@ -65,7 +84,11 @@ class Offline(unittest.TestCase):
     def test_the_served_page_opens_with_the_server_stopped(self):
         with page() as browser:
             browser.settle(1)
-            self.assertEqual(len(browser.evaluate(WORKER_READY)), 1)
+            kept, settled = settled_caches(browser)
+            self.assertTrue(settled)
+            # One cache, named by the build that the worker was written for.
+            self.assertEqual(len(kept), 1, kept)
+            self.assertTrue(kept[0].endswith(" " + build_name(PAGE_DIR)), kept)
             self.assert_opens_offline(browser, "built")
             self.assertEqual(browser.errors(), [])
 
@@ -75,27 +98,25 @@ class Offline(unittest.TestCase):
             shutil.copytree(PAGE_DIR, served)
             with page(directory=served) as browser:
                 browser.settle(1)
-                old = browser.evaluate(WORKER_READY)
-                self.assertEqual(len(old), 1)
+                old, settled = settled_caches(browser)
+                self.assertEqual((len(old), settled), (1, True))
                 new_build(served)
                 # Opened again while served: the browser finds the new worker, which takes over
                 # with the new files and drops the old ones.
                 browser.reload()
                 browser.settle(1)
-                deadline = time.monotonic() + 60
-                kept = old
-                while kept == old and time.monotonic() < deadline:
-                    time.sleep(0.2)
-                    kept = browser.evaluate(WORKER_READY)
+                kept, settled = settled_caches(browser, unlike=old)
+                self.assertTrue(settled, "the new build's worker never took over")
                 self.assertEqual(len(kept), 1, kept)
-                self.assertNotEqual(kept, old, "the new build's worker never took over")
+                self.assertNotEqual(kept, old, "the new build's files are in the old cache")
+                self.assertTrue(kept[0].endswith(" " + build_name(served)), kept)
                 self.assert_opens_offline(browser, "new")
 
     @unittest.skipIf(FIREFOX, "installing a page is Chromium's")
     def test_chromium_takes_the_served_page_as_installable(self):
         with page(shared=True) as browser:
             browser.settle(1)
-            browser.evaluate(WORKER_READY)
+            settled_caches(browser)
             installability = browser.installability()
             manifest = browser.evaluate(
                 "fetch('manifest.webmanifest').then(response => response.json())")
