@@ -10,7 +10,7 @@ import tempfile
 import unittest
 import zipfile
 
-from browser import Browser
+from browser import ENGINE, Browser
 from report_model import Model
 from test_page import ICONS, PAGE_ICONS
 
@@ -51,7 +51,10 @@ class WebArchive(unittest.TestCase):
                     browser.asked_for_more()
                     self.assertEqual(browser.problems(), [])
                     self.assertEqual(browser.evaluate(ICONS), PAGE_ICONS)
-                    # A folder's page is no app to install nor one to keep offline.
+                    # A folder's page is no app to install nor one to keep offline. Headless
+                    # Chromium fetches a manifest only when asked what it makes of the page.
+                    if ENGINE == "chromium":
+                        browser.installability()
                     self.assertEqual(browser.errors(), [])
                     self.assertEqual(browser.evaluate(
                         "[document.querySelectorAll('link[rel=manifest]').length,"
