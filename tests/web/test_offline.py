@@ -96,6 +96,11 @@ class Offline(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             served = os.path.join(folder, "page")
             shutil.copytree(PAGE_DIR, served)
+            # Files an hour old, as a server's are by the time a new build comes: the browser's
+            # HTTP cache then takes the old build's as fresh.
+            an_hour_ago = time.time() - 3600
+            for name in os.listdir(served):
+                os.utime(os.path.join(served, name), (an_hour_ago, an_hour_ago))
             with page(directory=served) as browser:
                 browser.settle(1)
                 old, settled = settled_caches(browser)
