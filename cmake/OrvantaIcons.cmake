@@ -73,6 +73,19 @@ if(EMSCRIPTEN)
   set(orvanta_page_touch_icon ${ORVANTA_WEB_PAGE_DIR}/apple-touch-icon.png)
   set(ORVANTA_WEB_ICONS ${ORVANTA_WEB_PAGE_DIR}/orvanta.svg ${orvanta_page_png}
       ${orvanta_page_touch_icon})
+  # The installed app's icons, at the two sizes its manifest must name.
+  foreach(size 192 512)
+    set(png ${ORVANTA_WEB_PAGE_DIR}/orvanta-${size}.png)
+    add_custom_command(
+      OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANTA_WEB_PAGE_DIR}
+      COMMAND ${ORVANTA_RSVG_CONVERT} --width ${size} --height ${size} --output ${png}
+              ${ORVANTA_ICON_SVG}
+      DEPENDS ${ORVANTA_ICON_SVG}
+      COMMENT "Rendering the installed page's ${size}x${size} icon"
+      VERBATIM)
+    list(APPEND ORVANTA_WEB_ICONS ${png})
+  endforeach()
   add_custom_command(
     OUTPUT ${ORVANTA_WEB_PAGE_DIR}/orvanta.svg
     COMMAND ${CMAKE_COMMAND} -E copy ${ORVANTA_ICON_SVG} ${ORVANTA_WEB_PAGE_DIR}/orvanta.svg

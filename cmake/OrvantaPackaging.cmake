@@ -31,7 +31,7 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 add_custom_target(orvanta_package_files)
 add_dependencies(orvanta_package_files orvanta orvanta_docs orvanta_icons)
 if(EMSCRIPTEN)
-  add_dependencies(orvanta_package_files orvanta_web_icons)
+  add_dependencies(orvanta_package_files orvanta_web_icons orvanta_web_service_worker)
 endif()
 set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/build_package_files.cmake)
 set(CPACK_ORVANTA_CMAKE ${CMAKE_COMMAND})
@@ -60,10 +60,11 @@ if(EMSCRIPTEN OR WIN32)
 endif()
 
 if(EMSCRIPTEN)
-  # One folder with the page (index.html and orvanta.js, the WebAssembly inside), its icons,
-  # LICENSE and README.txt.
+  # One folder with the page (index.html and orvanta.js, the WebAssembly inside), its icons, its
+  # manifest and service worker, LICENSE and README.txt.
   orvanta_archive_readme(${PROJECT_SOURCE_DIR}/packaging/README-web.txt OFF)
   install(FILES ${ORVANTA_WEB_PAGE_DIR}/index.html $<TARGET_FILE:orvanta> ${ORVANTA_WEB_ICONS}
+                ${ORVANTA_WEB_PAGE_DIR}/manifest.webmanifest ${ORVANTA_WEB_SERVICE_WORKER}
           DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${orvanta_readme} DESTINATION .)
   set(CPACK_GENERATOR ZIP)

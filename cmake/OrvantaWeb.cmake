@@ -20,9 +20,34 @@ endforeach()
 target_link_libraries(OpenGL::GL INTERFACE orvanta_web_platform)
 
 # orvanta_web_program(<target>): the viewer as orvanta.js beside the page, the WebAssembly
-# inside it; it also runs under Node for --help and --version.
+# inside it; it also runs under Node for --help and --version. And the page's service worker,
+# which keeps the page's files (ORVANTA_WEB_PAGE_FILES, by name) under a hash of them:
+# ORVANTA_WEB_SERVICE_WORKER.
 function(orvanta_web_program target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVANTA_WEB_PAGE_DIR})
   target_link_options(${target} PRIVATE -sSINGLE_FILE=1 -sENVIRONMENT=web,node)
   add_dependencies(${target} orvanta_web_page)
+
+  set(files ${ORVANTA_WEB_PAGE_DIR}/index.html ${ORVANTA_WEB_PAGE_DIR}/manifest.webmanifest
+      ${ORVANTA_WEB_PAGE_DIR}/${target}.js ${ORVANTA_WEB_ICONS})
+  set(names)
+  foreach(file IN LISTS files)
+    get_filename_component(name ${file} NAME)
+    list(APPEND names ${name})
+  endforeach()
+  list(JOIN names "," names)
+  set(worker ${ORVANTA_WEB_PAGE_DIR}/service-worker.js)
+  set(template ${PROJECT_SOURCE_DIR}/platform/web/service-worker.js.in)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake)
+  add_custom_command(
+    OUTPUT ${worker}
+    COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${ORVANTA_WEB_PAGE_DIR} -DFILES=${names}
+            -DTEMPLATE=${template} -DOUTPUT=${worker} -P ${script}
+    DEPENDS ${target} ${files} ${template} ${script}
+    COMMENT "Writing the page's service worker"
+    VERBATIM)
+  add_custom_target(orvanta_web_service_worker ALL DEPENDS ${worker})
+  add_dependencies(orvanta_web_service_worker orvanta_web_icons)
+  set(ORVANTA_WEB_PAGE_FILES ${names} PARENT_SCOPE)
+  set(ORVANTA_WEB_SERVICE_WORKER ${worker} PARENT_SCOPE)
 endfunction()

@@ -55,24 +55,39 @@ _before = {}
 _served_ports = {}  # the port of each served(), and what its server was asked for
 
 
+class Server:
+    """A static server of the page's folder (or directory) on 127.0.0.1, serving from the start
+    until stop(); url is the page's address."""
+
+    def __init__(self, directory=None):
+        handler = functools.partial(Quiet, directory=directory or PAGE_DIR)
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self._server.requested = []
+        # shutdown() waits for the server's loop to look again: a tenth of its default half
+        # second.
+        thread = threading.Thread(target=self._server.serve_forever,
+                                  kwargs={"poll_interval": 0.05}, daemon=True)
+        thread.start()
+        self.port = self._server.server_address[1]
+        _served_ports[self.port] = self._server.requested
+        self.url = f"http://127.0.0.1:{self.port}/index.html"
+
+    def stop(self):
+        """No more answers at the address: what is asked of it after this fails to connect."""
+        if self.port in _served_ports:
+            del _served_ports[self.port]
+            self._server.shutdown()
+            self._server.server_close()
+
+
 @contextlib.contextmanager
 def served(directory=None):
     """A static server of the page's folder on 127.0.0.1; yields the page's address."""
-    handler = functools.partial(Quiet, directory=directory or PAGE_DIR)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    server.requested = []
-    # shutdown() waits for the server's loop to look again: a tenth of its default half second.
-    thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05},
-                              daemon=True)
-    thread.start()
-    port = server.server_address[1]
-    _served_ports[port] = server.requested
+    server = Server(directory)
     try:
-        yield f"http://127.0.0.1:{port}/index.html"
+        yield server.url
     finally:
-        del _served_ports[port]
-        server.shutdown()
-        server.server_close()
+        server.stop()
 
 
 @contextlib.contextmanager
@@ -214,7 +229,7 @@ class Browser:
     keeps_every_event = False
 
     def __init__(self, url, no_webgl=False, viewport=None, mobile=False, before=None,
-                 engine=None):
+                 engine=None, shared=False):
         self._lines = []  # the report so far, fetched from the driver as it grows
         self._stack = contextlib.ExitStack()
         try:
@@ -225,12 +240,12 @@ class Browser:
                 raise AssertionError("WebGL is turned on or off for a whole browser")
             self.engine = engine
             self.process = engine.process
-            self._open(url, viewport, mobile, before)
+            self._open(url, viewport, mobile, before, shared)
         except BaseException:
             self._stack.close()
             raise
 
-    def _open(self, url, viewport, mobile, before):
+    def _open(self, url, viewport, mobile, before, shared):
         if WEBKIT:
             # Touch always works there (made in the page); there is no phone to emulate.
             import webkit
@@ -243,7 +258,8 @@ class Browser:
             self._stack.callback(self._close_page)
             self.engine.webkit.open(url, scripts, viewport, requested)
             return
-        fields = {"url": url, "viewport": viewport, "mobile": mobile, "before": before}
+        fields = {"url": url, "viewport": viewport, "mobile": mobile, "before": before,
+                  "shared": shared}
         if FIREFOX:
             fields.update(viewport=viewport or FIREFOX_VIEWPORT, margin=FIREFOX_MARGIN)
         self._stack.callback(self._close_page)
@@ -387,6 +403,22 @@ class Browser:
         """What the program wrote to standard error, a console.warn a line."""
         return self.send("warnings")["warnings"]
 
+    def errors(self):
+        """What the console has as errors: the browser's own among them, in WebKit the page's
+        scripts' alone."""
+        return self.send("errors")["errors"]
+
+    def reload(self, url=None):
+        """The page loaded again, at its address or at url, its report starting anew (not in
+        WebKit)."""
+        self.send("reload", url=url)
+        self._lines = []
+
+    def installability(self):
+        """Chromium's word on installing the page: {"errors": [its ids of what keeps the page
+        from being installed], "manifest": its address, "manifestErrors": [...]}."""
+        return self.send("installability")
+
 
 _engines = {}  # the browsers page() opens its pages in, by whether WebGL is turned off
 
@@ -400,21 +432,29 @@ atexit.register(close_engines)
 
 
 @contextlib.contextmanager
-def page(no_webgl=False, viewport=None, mobile=False, before=None):
-    """The page served from 127.0.0.1 and loaded anew, in a browser that the pages of this
-    process share: started with the first, stopped at the end. A page that fails takes the
-    browser with it, so that whatever it left behind meets no page after it."""
+def page(no_webgl=False, viewport=None, mobile=False, before=None, directory=None,
+         shared=False):
+    """The page served from 127.0.0.1 (from directory, where given) and loaded anew, in a browser
+    that the pages of this process share: started with the first, stopped at the end. A page
+    that fails takes the browser with it, so that whatever it left behind meets no page after it.
+    The browser's server is its server, to stop. shared: in the browser's own context, not one of
+    the page's own (Chromium installs no page of another)."""
     engine = _engines.get(no_webgl)
     if engine is None or not engine.running():
         engine = _engines[no_webgl] = Engine(no_webgl)
+    server = Server(directory)
     try:
-        with served() as url, Browser(url, no_webgl, viewport, mobile, before, engine) as browser:
+        with Browser(server.url, no_webgl, viewport, mobile, before, engine,
+                     shared) as browser:
+            browser.server = server
             yield browser
     except BaseException:
         if _engines.get(no_webgl) is engine:
             del _engines[no_webgl]
         engine.close()
         raise
+    finally:
+        server.stop()
 
 
 def main():

@@ -6,11 +6,13 @@
 //   node driver.cjs [--no-webgl] [--firefox]
 //
 // One browser for as many pages as the tests open, one at a time: {"op": "open", "url": ...,
-// "viewport": "WIDTHxHEIGHT", "mobile": bool, "margin": pixels, "before": script} opens a page
-// anew, and every other command acts on the page open last. mobile is a phone's screen (Chromium
-// only): touch, the page's viewport tag obeyed, 2 device pixels a CSS pixel. margin puts that
-// much room around the page, so that moves outside the canvas stay inside the viewport, as
-// WebDriver requires. before is a script the page runs before any of its own.
+// "viewport": "WIDTHxHEIGHT", "mobile": bool, "margin": pixels, "before": script, "shared": bool}
+// opens a page anew, and every other command acts on the page open last. mobile is a phone's
+// screen (Chromium only): touch, the page's viewport tag obeyed, 2 device pixels a CSS pixel.
+// margin puts that much room around the page, so that moves outside the canvas stay inside the
+// viewport, as WebDriver requires. before is a script the page runs before any of its own. shared
+// opens the page in the browser's own context, the only one where Chromium installs a page; what
+// the pages before kept there is no page's of its origin, as each is served on a port of its own.
 "use strict";
 const path = require("path");
 const readline = require("readline");
@@ -59,14 +61,14 @@ function launch(flags) {
 let page = null;
 let state = null;
 
-async function openPage(browser, { url, viewport, mobile, margin, before }) {
-  const oldContext = page && state.context;
+async function openPage(browser, { url, viewport, mobile, margin, before, shared }) {
+  const old = page && { page, context: state.context };
   page = null;
   state = null;
   // The new page first: Firefox's window closes with its last tab.
-  const context = await browser.createBrowserContext();
+  const context = shared ? browser.defaultBrowserContext() : await browser.createBrowserContext();
   const opened = await context.newPage();
-  if (oldContext) await oldContext.close();
+  if (old) await leave(old.page, old.context);
   const [width, height] = (viewport || "1400x700").split("x").map(Number);
   const own = {
     context,
@@ -75,6 +77,7 @@ async function openPage(browser, { url, viewport, mobile, margin, before }) {
     problems: [],
     requested: [],  // [address, HTTP status or null where it failed], data: ones aside
     warnings: [],  // console.warn, where the program's standard error goes
+    errors: [],  // console.error, the browser's own among them
     closed: 0,  // frames, as their closing rules count them
     waiter: null,
     touches: [],
@@ -85,6 +88,7 @@ async function openPage(browser, { url, viewport, mobile, margin, before }) {
   opened.on("console", (message) => {
     const type = message.type();
     if (type === "warn" || type === "warning") own.warnings.push(message.text());
+    if (type === "error") own.errors.push(message.text());
     if (type !== "log") return;
     const text = message.text();
     own.lines.push(text);
@@ -119,12 +123,18 @@ async function openPage(browser, { url, viewport, mobile, margin, before }) {
   state.origin = await locate();
 }
 
+// A page's context goes with it, but for the browser's own, which cannot be closed.
+async function leave(left, context) {
+  if (context === left.browser().defaultBrowserContext()) await left.close();
+  else await context.close();
+}
+
 async function closePage() {
   if (!page) return;
-  const context = state.context;
+  const [left, context] = [page, state.context];
   page = null;
   state = null;
-  await context.close();
+  await leave(left, context);
 }
 
 // The canvas's corner in the viewport, found again when the page scrolls or the screen turns.
@@ -258,6 +268,27 @@ async function main() {
     },
     async warnings() {
       return { warnings: state.warnings };
+    },
+    async errors() {
+      return { errors: state.errors };
+    },
+    // The page loaded again, at its address or at url, its report starting anew.
+    async reload({ url }) {
+      state.lines = [];
+      state.closed = 0;
+      if (url) await page.goto(url, { waitUntil: "load" });
+      else await page.reload({ waitUntil: "load" });
+      state.origin = await locate();
+      return {};
+    },
+    // What Chromium says keeps the page from being installed, and what it found wrong in its
+    // manifest (Chromium only).
+    async installability() {
+      const client = page._client();
+      const { installabilityErrors } = await client.send("Page.getInstallabilityErrors");
+      const { url, errors } = await client.send("Page.getAppManifest");
+      return { errors: installabilityErrors.map((e) => e.errorId), manifest: url,
+               manifestErrors: errors.map((e) => e.message) };
     },
     async screenshot({ file }) {
       const canvas = await page.$("#canvas");

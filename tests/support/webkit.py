@@ -48,7 +48,8 @@ INSTRUMENT_ID = "orvanta-webdriver"
 
 # Put in the page before its own scripts in every session: what WebDriver does not keep.
 INSTRUMENT = r"""(() => {
-  const kept = { problems: [], warnings: [], input: {}, logged: 0, waiters: new Set() };
+  const kept = { problems: [], warnings: [], errors: [], input: {}, logged: 0,
+                 waiters: new Set() };
   const wake = () => { for (const waiter of [...kept.waiters]) waiter(); };
   Object.defineProperty(window, "orvantaWebDriver", { value: kept });
   addEventListener("error", (event) => {
@@ -85,6 +86,12 @@ INSTRUMENT = r"""(() => {
   console.warn = function (...args) {
     kept.warnings.push(args.map(String).join(" "));
     return warn.apply(this, args);
+  };
+  // The page's own errors; the browser's do not come this way.
+  const error = console.error;
+  console.error = function (...args) {
+    kept.errors.push(args.map(String).join(" "));
+    return error.apply(this, args);
   };
   // Input from the X server, counted as it reaches the page, before any of the page's handlers.
   for (const type of ["mousemove", "mousedown", "mouseup", "wheel"]) {
@@ -574,6 +581,9 @@ class WebKit:
 
     def op_warnings(self):
         return {"warnings": self.driver.script("return orvantaWebDriver.warnings")}
+
+    def op_errors(self):
+        return {"errors": self.driver.script("return orvantaWebDriver.errors")}
 
     def op_screenshot(self, file):
         data = self.driver.script(

@@ -1,6 +1,7 @@
-"""The web archive: one folder with the page, its icons, LICENSE and a README.txt that carries
-the program's own --help, and the unpacked page opening by file:// with the first frame, its icons
-and nothing fetched from elsewhere or missing."""
+"""The web archive: one folder with the page, its icons, its manifest and service worker, LICENSE
+and a README.txt that carries the program's own --help and says how to host the page, and the
+unpacked page opening by file:// with the first frame, its icons, nothing fetched from elsewhere
+or missing, no error in the console and neither manifest nor worker."""
 
 import os
 import re
@@ -9,7 +10,7 @@ import tempfile
 import unittest
 import zipfile
 
-from browser import Browser
+from browser import ENGINE, Browser
 from report_model import Model
 from test_page import ICONS, PAGE_ICONS
 
@@ -24,8 +25,9 @@ class WebArchive(unittest.TestCase):
             names = sorted(n for n in archive.namelist() if not n.endswith("/"))
             self.assertEqual(names, [f"{top}/{name}" for name in
                                      ("LICENSE", "README.txt", "apple-touch-icon.png",
-                                      "index.html", "orvanta-256.png", "orvanta.js",
-                                      "orvanta.svg")])
+                                      "index.html", "manifest.webmanifest", "orvanta-192.png",
+                                      "orvanta-256.png", "orvanta-512.png", "orvanta.js",
+                                      "orvanta.svg", "service-worker.js")])
             with tempfile.TemporaryDirectory() as folder:
                 archive.extractall(folder)
                 unpacked = os.path.join(folder, top)
@@ -41,11 +43,25 @@ class WebArchive(unittest.TestCase):
                 # The page it says to open is the archive's.
                 pages = set(re.findall(r"\b[\w-]+\.html\b", text))
                 self.assertEqual(pages, {"index.html"})
+                # Installing it needs the page served over HTTPS, the whole folder.
+                self.assertIn("HTTPS", text)
+                self.assertIn("service-worker.js", text)
                 with Browser("file://" + os.path.join(unpacked, "index.html")) as browser:
                     self.assertEqual(browser.settle(1), [Model().frame()])
                     browser.asked_for_more()
                     self.assertEqual(browser.problems(), [])
                     self.assertEqual(browser.evaluate(ICONS), PAGE_ICONS)
+                    # A folder's page is no app to install nor one to keep offline. Headless
+                    # Chromium fetches a manifest only when asked what it makes of the page.
+                    if ENGINE == "chromium":
+                        browser.installability()
+                    self.assertEqual(browser.errors(), [])
+                    self.assertEqual(browser.evaluate(
+                        "[document.querySelectorAll('link[rel=manifest]').length,"
+                        " !!(navigator.serviceWorker && navigator.serviceWorker.controller)]"),
+                        [0, False])
+                    self.assertEqual([fetched for fetched in browser.requested()
+                                      if fetched[0].endswith((".webmanifest", "worker.js"))], [])
 
 
 if __name__ == "__main__":
