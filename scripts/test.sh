@@ -3,8 +3,8 @@
 # Installs what is missing, builds the release build of each coordinate order, the sanitizer
 # build (AddressSanitizer and UndefinedBehaviorSanitizer), the Windows build of each order
 # (MinGW-w64, tested under Wine), the Linux arm64 build of each order (cross-built, tested under
-# qemu-user) and the web build of each order (Emscripten, tested under Node and in headless
-# Chromium against the release builds), and runs the whole test suite of each with ctest. Each
+# qemu-user) and the web build of each order (Emscripten, tested under Node and in Chromium,
+# Firefox and WebKit against the release builds), and runs the whole test suite of each with ctest. Each
 # step's output goes to build/logs/; what is printed is each step as it starts, its progress
 # every 10 seconds and each suite's summary. Exits non-zero on any failure. Named presets build
 # and test only those, in the order given, with only the packages they need.

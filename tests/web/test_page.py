@@ -1,4 +1,4 @@
-"""The page itself in headless Chromium: the first frame's picture against the README's, the
+"""The page itself in Chromium, Firefox and WebKit: the first frame's picture against the README's, the
 title and the canvas, the keyboard focus, the report pane and its saved file, the saved picture,
 the heading and the how-to, events that make no frame, the WebGL buffers the layer holds, and the
 sentence shown where there is no WebGL. With ORVANTA_WEBGL=1 every page runs with WebGL 2
