@@ -11,7 +11,6 @@ import platform
 import re
 import signal
 import subprocess
-import sys
 import threading
 import time
 
@@ -103,9 +102,8 @@ class Pointer:
 class Viewer:
     """The real binary in the X server, its report collected line by line as it comes."""
 
-    def __init__(self, server, binary, args=(), echo=False, env=None):
+    def __init__(self, server, binary, args=(), env=None):
         self.server = server
-        self.echo = echo
         self.lines = []
         self.stderr = []
         # The report's frames, each closed by its rule, kept as the lines come so that no wait
@@ -166,9 +164,6 @@ class Viewer:
 
     def _read(self, stream, into):
         for line in stream:
-            if self.echo:
-                print(line, end="", file=sys.stdout if into is self.lines else sys.stderr,
-                      flush=True)
             line = line.rstrip("\n")
             with self._changed:
                 into.append(line)
@@ -298,13 +293,9 @@ class Viewer:
         self._hidden.add(len(frames) - 1)
 
     def geometry(self):
-        out = self.server.run("xwininfo", "-id", self.window)
-        values = {}
-        for line in out.splitlines():
-            line = line.strip()
-            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
-                if line.startswith(key + ":"):
-                    values[key] = int(line.split(":")[1])
+        """The window's title and its place and size, named as xwininfo names them."""
+        keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+        values = dict(zip(keys, self.server.window_rectangle(self.window)))
         title = self.server.run("xdotool", "getwindowname", self.window).strip()
         return title, values
 
