@@ -12,7 +12,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "scripts", "lib"))
+import wine_prefix  # noqa: E402
 import xsession  # noqa: E402
+import xview  # noqa: E402
 from finest import step_to_finest  # noqa: E402
 
 
@@ -20,7 +23,7 @@ def finest_frames(server, binary, windows, repeats):
     """Seconds of each of repeats finest-step frames of one viewer."""
     os.environ["ORVANTA_PLATFORM"] = "windows" if windows else "linux"
     os.environ["ORVANTA_LAUNCHER"] = xsession_launcher if windows else ""
-    xsession.WINDOWS = windows
+    xsession.WINDOWS = wine_prefix.WINDOWS = windows
     with xsession.Viewer(server, binary) as running:
         step_to_finest(running)
         seconds = []
@@ -42,7 +45,7 @@ if __name__ == "__main__":
                           os.path.join(os.path.dirname(os.path.abspath(exe)), "..", "..",
                                        "wine-prefix"))
     times = {"linux": [], "windows": []}
-    with xsession.XServer() as server:
+    with xview.XServer() as server:
         for _ in range(rounds):
             times["linux"] += finest_frames(server, linux, False, 2)
             times["windows"] += finest_frames(server, exe, True, 2)

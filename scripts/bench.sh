@@ -19,4 +19,4 @@ echo "== own work: tabled drawHypersphere / nine trigonometric calls per vertex 
 build/bench/bench/own_work_bench --benchmark_color=false "$@"
 echo
 echo "== whole frame: drawHypersphere / the same GL calls from precomputed samples (Mesa)"
-PYTHONPATH=tests/support python3 tests/support/xsession.py run -- build/bench/bench/frame_bench --benchmark_color=false "$@"
+python3 scripts/lib/xview.py run -- build/bench/bench/frame_bench --benchmark_color=false "$@"

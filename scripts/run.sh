@@ -31,4 +31,4 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$binary" "$@"
 fi
 echo "run.sh: no DISPLAY set; starting the viewer in a virtual X server" >&2
-PYTHONPATH=tests/support exec python3 tests/support/xsession.py view --picture "build/first-frame-$order.png" "$binary" "$@"
+exec python3 scripts/lib/xview.py view --picture "build/first-frame-$order.png" "$binary" "$@"

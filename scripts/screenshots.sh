@@ -25,7 +25,7 @@ for order in primary alternate; do
     run_step "screenshots.sh: building $preset (log: build/logs/screenshots.log)" "$log" \
       cmake --preset "$preset"
     run_step "" "$log" cmake --build --preset "$preset" --target orvanta -j "$(nproc)"
-    ORVANTA_LAUNCHER=$launcher PYTHONPATH=tests/support python3 tests/support/xsession.py view --first-frame-only \
+    ORVANTA_LAUNCHER=$launcher python3 scripts/lib/xview.py view --first-frame-only \
       --picture "$picture" "build/$preset/src/shell/orvanta" >/dev/null
   done
 done
@@ -34,7 +34,7 @@ run_step "screenshots.sh: building web" "$log" cmake --preset web
 run_step "" "$log" cmake --build --preset web --target orvanta -j "$(nproc)"
 run_step "" "$log" scripts/ensure-puppeteer.sh build/web/node
 for picture in page phone; do
-  ORVANTA_NODE_MODULES=$root/build/web/node/node_modules PYTHONPATH=tests/support \
+  ORVANTA_NODE_MODULES=$root/build/web/node/node_modules PYTHONPATH=tests/support:scripts/lib \
     python3 tests/support/browser.py $picture-picture build/web/page docs/images/$(
       [ $picture = page ] && echo web-page || echo phone).png
 done

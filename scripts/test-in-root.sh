@@ -114,7 +114,7 @@ for package in /packages/*.deb; do
   apt-get install -y -q --no-install-recommends "$package"
   name=$(dpkg-deb --field "$package" Package)
   picture=/packages/first-frame-$name.png
-  PYTHONPATH=/src/orvanta/tests/support python3 /src/orvanta/tests/support/xsession.py view \
+  python3 /src/orvanta/scripts/lib/xview.py view \
     --first-frame-only --picture "$picture" /usr/bin/orvanta >"/packages/report-$name.txt"
   head -n 2 "/packages/report-$name.txt" | grep -q "Projection Vector (x,y,z,q) (0.5 , 0.5 , 0.5 , 1)"
   echo "test-in-root: $name drew its first frame ($(identify -format '%wx%h' "$picture"))"

@@ -15,8 +15,8 @@ import subprocess
 import tempfile
 import unittest
 
-from stand_ins import (PACKAGE_TOOLS, calls_made, dpkg_database, files_under, package_groups,
-                       script_folder)
+from stand_ins import (PACKAGE_TOOLS, VIEWER_BUILD, calls_made, dpkg_database, files_under,
+                       package_groups, script_folder)
 
 SCRIPTS = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts")
 
@@ -138,21 +138,17 @@ class RunStep(unittest.TestCase):
                     self.assertRegex(lines[3], r"^failed after \d+ s \(exit status 1\): sh ")
                     self.assertAbout(lines[3], 35)
 
-# Stand-ins for run.sh: the package tools, and cmake, which "builds" a viewer in each of
-# $VIEWER_FOLDERS that says which ran, and python3 for the virtual X server's helper; each writes
-# its command line to the calls file.
-STAND_INS = dict(PACKAGE_TOOLS, **{
-    "cmake": """\
-        echo "cmake $*" >>"$CALLS"
-        if [ "$1" = --build ]; then
-          for folder in $VIEWER_FOLDERS; do
-            mkdir -p "$folder/src/shell"
-            printf '#!/bin/sh\\necho "viewer %s $*" >>"$CALLS"\\n' "$folder" >"$folder/src/shell/orvanta"
-            chmod +x "$folder/src/shell/orvanta"
-          done
-        fi""",
-    "python3": 'echo "python3 $*" >>"$CALLS"',
-})
+# Stand-ins for run.sh: the package tools, a cmake that builds a stand-in viewer, and python3 for
+# the virtual X server's script; each writes its command line to the calls file.
+STAND_INS = dict(PACKAGE_TOOLS, cmake=VIEWER_BUILD, python3='echo "python3 $*" >>"$CALLS"')
+
+
+def viewed(order, preset):
+    """run.sh's last command without a display: the scripts' own viewer module (never a test
+    helper) starts the built viewer with the arguments given and saves its first frame's picture
+    under build/."""
+    return (f"python3 scripts/lib/xview.py view --picture build/first-frame-{order}.png "
+            f"{preset_folder(preset)}/src/shell/orvanta --scale")
 
 
 class RunScript(unittest.TestCase):
@@ -183,9 +179,7 @@ class RunScript(unittest.TestCase):
         self.assertEqual(len(installs), 1, calls)
         self.assertIn(" xvfb", installs[0])
         self.assertEqual(sorted(installs[0].split()[4:]), sorted(package_groups()["display"]))
-        self.assertTrue(calls[-1].startswith("python3 tests/support/xsession.py view"), calls)
-        self.assertTrue(
-            calls[-1].endswith(f" {preset_folder('release')}/src/shell/orvanta --scale"), calls)
+        self.assertEqual(calls[-1], viewed("primary", "release"))
 
     def test_with_a_display_it_installs_nothing_more_and_starts_the_viewer_there(self):
         calls = self.run_script(display=True)
@@ -196,13 +190,13 @@ class RunScript(unittest.TestCase):
     def test_the_alternate_order_is_built_and_started_with_or_without_a_display(self):
         folder = preset_folder("alternate")
         for display, started in ((True, f"viewer {folder} --scale"),
-                                 (False, f" {folder}/src/shell/orvanta --scale")):
+                                 (False, viewed("alternate", "alternate"))):
             with self.subTest(display=display):
                 calls = self.run_script(display, "--alternate")
                 self.assertIn("cmake --preset alternate", calls)
                 self.assertTrue(any(call.startswith("cmake --build --preset alternate ")
                                     for call in calls), calls)
-                self.assertTrue(calls[-1].endswith(started), calls)
+                self.assertEqual(calls[-1], started)
 
 
 class BuildingScripts(unittest.TestCase):

@@ -4,7 +4,9 @@ stream, and the exit status; every other argument still reaches GLUT."""
 import os
 import unittest
 
-from xsession import WINDOWS, XServer, headless_wine_prefix, run_once, viewer
+from wine_prefix import WINDOWS, headless_wine_prefix
+from xsession import run_once, viewer
+from xview import XServer
 
 VERSION = os.environ["ORVANTA_VERSION"]
 ORDER = os.environ["ORVANTA_COORDINATE_ORDER"]

@@ -4,7 +4,8 @@ it once the axes are hidden."""
 import unittest
 
 from vocabulary import BLUE, GREEN, MAGENTA, RED
-from xsession import RESET_EYE, project, viewer
+from glu_projection import RESET_EYE, project
+from xsession import viewer
 
 Q = (-1.5, -1.5, -1.5)  # the image of (0, 0, 0, 3) at the initial projection vector
 

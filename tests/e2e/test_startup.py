@@ -4,7 +4,8 @@ status 1."""
 import time
 import unittest
 
-from xsession import SANITIZER_REPORT, WINDOWS, run_once
+from wine_prefix import WINDOWS
+from xsession import SANITIZER_REPORT, run_once
 
 # freeglut's words: on X11 it cannot open the display; on Windows (under Wine) the window fails.
 NO_DISPLAY_MESSAGE = "Failed to create a window" if WINDOWS else "failed to open display"

@@ -1,12 +1,17 @@
 """The real window under Xvfb: title, size, first frame's report and its pixels."""
 
 import os
+import subprocess
+import sys
+import tempfile
 import unittest
 
+from glu_projection import RESET_EYE, project
 from report_model import Model
-from vocabulary import (BLACK, BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, WHITE, WIDTH,
-                        png_image)
-from xsession import ARCHITECTURE, RESET_EYE, WINDOW_X, WINDOW_Y, frame_extents, project, viewer
+from vocabulary import (BLACK, BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, TITLE, WHITE,
+                        WIDTH, png_image)
+from wine_prefix import WINDOWS, frame_extents
+from xsession import ARCHITECTURE, WINDOW_X, WINDOW_Y, mesa_version, viewer
 
 # arm64's libGLU forms gluLookAt's matrix with fused multiply-adds, so the last bits of the
 # modelview matrix, and one or two pixels, differ from amd64's: arm64 has pictures of its own.
@@ -20,6 +25,7 @@ README_PICTURE = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "docs", "images"
 # differ, each an edge's pixel moved by one.
 PICTURES_MESA = "22.3"
 OTHER_MESA_PIXELS = 6
+XVIEW = os.path.join(os.environ["ORVANTA_SOURCE_DIR"], "scripts", "lib", "xview.py")
 
 
 class FirstFrame(unittest.TestCase):
@@ -35,7 +41,7 @@ class FirstFrame(unittest.TestCase):
 
     def test_window_title_size_and_position(self):
         title, geometry = self.viewer.geometry()
-        self.assertRegex(title, r"^Quiltrane Vantorel \(.+\)\. Release 1\.1$")
+        self.assertRegex(title, TITLE)
         self.assertEqual((geometry["Width"], geometry["Height"]), (WIDTH, HEIGHT))
         left, top = frame_extents()
         self.assertEqual((geometry["Absolute upper-left X"], geometry["Absolute upper-left Y"]),
@@ -49,7 +55,7 @@ class FirstFrame(unittest.TestCase):
         # The README's pictures are this build's first frame (scripts/screenshots.sh), and the
         # Windows build under Wine draws the very same pixels as the Linux build.
         expected = png_image(README_PICTURE)
-        mesa = self.viewer.server.mesa_version()
+        mesa = mesa_version(self.viewer.server)
         differing = self.image.differing_at(expected)
         said = (f"{len(differing)} pixels differ from {README_PICTURE} on Mesa {mesa}, "
                 f"the first at {differing[:8]}")
@@ -58,6 +64,18 @@ class FirstFrame(unittest.TestCase):
         else:
             self.assertLessEqual(len(differing), OTHER_MESA_PIXELS, said)
             self.assertEqual(self.image.strays(expected), [], said)
+
+    @unittest.skipIf(WINDOWS, "the scripts start only Linux builds in their X server")
+    def test_the_scripts_first_frame_is_the_drivers(self):
+        # What scripts/run.sh shows without a display: the report passed through, and the picture
+        # of the same first frame the driver sees.
+        with tempfile.TemporaryDirectory() as folder:
+            picture = os.path.join(folder, "first-frame.png")
+            shown = subprocess.run([sys.executable, XVIEW, "view", "--first-frame-only",
+                                    "--picture", picture, os.environ["ORVANTA_BINARY"]],
+                                   capture_output=True, text=True, timeout=300, check=True)
+            self.assertEqual(shown.stdout.splitlines()[:len(Model().frame())], Model().frame())
+            self.assertEqual(png_image(picture).differing_at(self.image), [])
 
     def test_white_background_and_black_wireframe(self):
         for corner in ((2, 2), (WIDTH - 3, 2), (2, HEIGHT - 3), (WIDTH - 3, HEIGHT - 3)):

@@ -155,7 +155,7 @@ class Engine:
         profile = self._stack.enter_context(tempfile.TemporaryDirectory(prefix="orvanta-browser-"))
         if WEBKIT:
             import webkit
-            from xsession import XServer
+            from xview import XServer
             missing = webkit.available()
             if missing:
                 raise AssertionError(missing)
@@ -170,7 +170,7 @@ class Engine:
             if not firefox:
                 raise AssertionError("no firefox-esr on PATH (Debian package firefox-esr; set "
                                      "ORVANTA_FIREFOX to use another)")
-            from xsession import XServer  # a display only Firefox needs
+            from xview import XServer  # a display only Firefox needs
             server = self._stack.enter_context(XServer())
             env.update(ORVANTA_FIREFOX=firefox, DISPLAY=server.display)
             flags.append("--firefox")

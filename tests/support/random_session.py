@@ -8,7 +8,9 @@ import time
 
 from report_model import BOUND_KEYS, Model
 from vocabulary import character
-from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_X, WINDOW_Y, WINDOWS, frame_extents
+from wine_prefix import WINDOWS, frame_extents
+from xsession import WINDOW_X, WINDOW_Y
+from xview import SCREEN_HEIGHT, SCREEN_WIDTH
 
 UNBOUND = list("zZyYuUiIpPgGhHjJkKmMnN0123456789") + [
     "space", "slash", "semicolon", "apostrophe", "bracketleft", "minus", "equal", "backslash",

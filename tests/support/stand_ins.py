@@ -135,3 +135,18 @@ PACKAGE_TOOLS = {
     "sudo": 'BY_SUDO=1 exec "$@"',
     "id": '[ "$1" = -u ] && echo "${USER_ID:-0}"',
 }
+
+
+# A cmake that writes its command line and, for --build, "builds" a viewer in each folder of
+# $VIEWER_FOLDERS: a script at FOLDER/src/shell/orvanta that writes "viewer FOLDER ARGS" to the
+# calls file, so a call says which build ran.
+VIEWER_BUILD = """\
+    echo "cmake $*" >>"$CALLS"
+    if [ "$1" = --build ]; then
+      for folder in $VIEWER_FOLDERS; do
+        mkdir -p "$folder/src/shell"
+        printf '#!/bin/sh\\necho "viewer %s $*" >>"$CALLS"\\n' "$folder" >"$folder/src/shell/orvanta"
+        chmod +x "$folder/src/shell/orvanta"
+      done
+    fi
+    """

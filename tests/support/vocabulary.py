@@ -2,10 +2,13 @@
 the window's size and title, the characters keys type, and pictures read as pixels. It loads no
 GL library, so the browser tests use it as well as the desktop's."""
 
+import re
 import struct
 import subprocess
 
-TITLE_PREFIX = "Quiltrane Vantorel ("
+# The window's title: fixed text around the maker's web address, which the build chooses.
+TITLE_PREFIX, TITLE_SUFFIX = "Quiltrane Vantorel (", "). Release 1.1"
+TITLE = f"^{re.escape(TITLE_PREFIX)}.+{re.escape(TITLE_SUFFIX)}$"  # the whole title, as a pattern
 BANNER = "           Start Draw           "
 END_RULE = "-----------End Draw-----------"
 CLOSING_RULE = "=============================="

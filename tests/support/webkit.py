@@ -274,7 +274,7 @@ class WebDriver:
 
 
 class WebKit:
-    """MiniBrowser on server (an xsession.XServer of SCREEN's size), for pages opened in its window
+    """MiniBrowser on server (an xview.XServer of SCREEN's size), for pages opened in its window
     one after another (open); send(op, fields) answers as driver.cjs does for the page open last."""
 
     def __init__(self, server, profile, closing_rule, no_webgl=False):

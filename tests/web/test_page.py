@@ -11,9 +11,11 @@ import tempfile
 import unittest
 
 from browser import page as browser_page
+from page_icons import ICONS, PAGE_ICONS
 from player import play
 from report_model import Model
-from vocabulary import BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, WIDTH, png_image
+from vocabulary import (BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, TITLE, WIDTH,
+                        png_image)
 from webgl_probes import COUNT_BUFFER_BYTES, REFUSE_WEBGL2
 from xsession import viewer
 
@@ -25,18 +27,6 @@ NATIVE = os.environ.get("ORVANTA_NATIVE_BINARY", "")
 PIXEL_TOLERANCE = 1000
 # The other pictures have more lines to place (the grid's 120 among them); measured: up to 908.
 STATE_TOLERANCE = 1500
-# The page's icons as it names them, each as a browser shows it:
-# [rel, type, sizes, width, height], 0 x 0 where it does not load.
-ICONS = """Promise.all([...document.querySelectorAll(
-    "link[rel~='icon'], link[rel='apple-touch-icon']")].map(link => {
-  const image = new Image();
-  image.src = link.href;
-  const named = [link.rel, link.type, link.sizes.value];
-  return image.decode().then(() => [...named, image.naturalWidth, image.naturalHeight],
-                             () => [...named, 0, 0]);
-}))"""
-PAGE_ICONS = [["icon", "image/svg+xml", "", 256, 256], ["icon", "image/png", "256x256", 256, 256],
-              ["apple-touch-icon", "", "180x180", 180, 180]]
 WEBGL1 = os.environ.get("ORVANTA_WEBGL") == "1"
 BUFFER_LIMIT = 32 << 20  # bytes of WebGL buffers the layer may hold at the finest step
 STEPS = 11  # from the start-up step to the finest, 360 x 360 strips of 181 vertices
@@ -122,8 +112,7 @@ class Page(unittest.TestCase):
     def test_title_canvas_and_keyboard_focus(self):
         with page() as browser:
             browser.settle(1)
-            self.assertRegex(browser.evaluate("document.title"),
-                             r"^Quiltrane Vantorel \(.+\)\. Release 1\.1$")
+            self.assertRegex(browser.evaluate("document.title"), TITLE)
             self.assertEqual(browser.evaluate(
                 "(() => { const c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
                 " return [c.width, c.height, r.width, r.height]; })()"), [800, 600, 800, 600])

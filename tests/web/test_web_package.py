@@ -11,8 +11,8 @@ import unittest
 import zipfile
 
 from browser import ENGINE, Browser
+from page_icons import ICONS, PAGE_ICONS
 from report_model import Model
-from test_page import ICONS, PAGE_ICONS
 
 PACKAGE = os.environ["ORVANTA_PACKAGE_FILE"]
 SOURCE = os.environ["ORVANTA_SOURCE_DIR"]
