@@ -14,7 +14,7 @@ import unittest
 from browser import FIREFOX, PAGE_DIR
 from browser import page
 from report_model import Model
-from test_page import ICONS, PAGE_ICONS
+from page_icons import ICONS, PAGE_ICONS
 
 SOURCE = os.environ["ORVANTA_SOURCE_DIR"]
 # The page's caches, and whether its service worker is settled: active, none other installing
