@@ -31,6 +31,10 @@ web::GlutWindow& window = web::glutWindow();
 unsigned heldButtons = 0;  // bit b set while GLUT button b is down
 int pointerX = 0;
 int pointerY = 0;
+// Where the viewport's corner lay on the screen at the latest press, in CSS pixels: it stays put
+// while the button is held.
+long viewportOnScreenX = 0;
+long viewportOnScreenY = 0;
 
 // A position in the page (CSS pixels from the viewport's corner) in window pixels: from the
 // canvas's corner, scaled to its drawing buffer where the page shows it smaller. Positions
@@ -52,10 +56,29 @@ web::Finger finger(int id, long clientX, long clientY) {
 }
 
 // Window positions are whole pixels, rounded down.
-void toWindow(const EmscriptenMouseEvent* event) {
-  const web::Finger point = finger(0, event->clientX, event->clientY);
+void toWindow(long clientX, long clientY) {
+  const web::Finger point = finger(0, clientX, clientY);
   pointerX = static_cast<int>(std::floor(point.x));
   pointerY = static_cast<int>(std::floor(point.y));
+}
+
+void toWindow(const EmscriptenMouseEvent* event) {
+  toWindow(event->clientX, event->clientY);
+}
+
+// clang-format off
+EM_JS(void, viewportSize, (int* width, int* height), {
+  HEAP32[width >> 2] = innerWidth;
+  HEAP32[height >> 2] = innerHeight;
+});
+// clang-format on
+
+// WebKitGTK makes a move of the pointer's leaving the page's view. Where that lands on the first
+// column or row past the view's right or bottom edge, it puts the move a pixel farther out (so
+// that it misses the view), then sends the pointer's own move there: two motions where X has one.
+// The first one's screen position is the pointer's, and gives the column or row back.
+long clientOfPointer(long client, long screen, long viewportOnScreen, int viewport) {
+  return client == viewport + 1 && screen - viewportOnScreen == viewport ? viewport : client;
 }
 
 // DOM buttons 0, 1, 2 are GLUT's left, middle and right; further ones come after the four
@@ -66,6 +89,8 @@ int glutButton(unsigned short domButton) {
 
 EM_BOOL onMouseDown(int /*type*/, const EmscriptenMouseEvent* event, void* /*data*/) {
   toWindow(event);
+  viewportOnScreenX = event->screenX - event->clientX;
+  viewportOnScreenY = event->screenY - event->clientY;
   const int button = glutButton(event->button);
   heldButtons |= 1U << button;
   if (window.mouse != nullptr) {
@@ -95,7 +120,17 @@ EM_BOOL onMouseMove(int /*type*/, const EmscriptenMouseEvent* event, void* /*dat
   }
   const int lastX = pointerX;
   const int lastY = pointerY;
-  toWindow(event);
+  long clientX = event->clientX;
+  long clientY = event->clientY;
+  if (event->screenX - clientX != viewportOnScreenX ||
+      event->screenY - clientY != viewportOnScreenY) {
+    int width = 0;
+    int height = 0;
+    viewportSize(&width, &height);
+    clientX = clientOfPointer(clientX, event->screenX, viewportOnScreenX, width);
+    clientY = clientOfPointer(clientY, event->screenY, viewportOnScreenY, height);
+  }
+  toWindow(clientX, clientY);
   if (pointerX == lastX && pointerY == lastY) {
     return EM_TRUE;
   }

@@ -6,19 +6,24 @@ motion with a button held."""
 import os
 import unittest
 
-from browser import page
+from browser import FIREFOX, page
 from linux_build import linux_report
 from player import frames_of, play_all
 from random_session import seeded_session
 from report_model import BOUND_KEYS
 
 SOAK_EVENTS = int(os.environ.get("ORVANTA_WEB_SOAK_EVENTS", "300"))
+# The canvas row just below the viewport where the page has 1400 x 700 CSS pixels (Chromium's and
+# WebKit's) and the canvas's corner lies at (16, 16). Firefox's page has room around it instead.
+ROW_PAST_VIEWPORT = 684
 
 
 class Parity(unittest.TestCase):
-    def assert_same_reports(self, events):
+    def assert_same_reports(self, events, on_page=None):
         desktop = linux_report(events)
         with page() as browser:
+            if on_page:
+                on_page(browser)
             web = play_all(browser, events)
             self.assertEqual(browser.problems(), [])
         self.assertEqual(len(web), len(desktop))
@@ -51,6 +56,25 @@ class Parity(unittest.TestCase):
             ("drag", 3, [(400, 590), (400, 650), (-50, 700)]),
             ("drag", 2, [(10, 10), (-40, -60), (5, 5)]),
         ])
+
+    def test_drags_onto_the_row_past_the_viewport(self):
+        # The pointer leaves the browser's view onto its first row outside: WebKitGTK makes a move
+        # of that, a pixel farther out, before the pointer's own move there. Onto the second row
+        # both are where the pointer is.
+        def row_past_viewport(browser):
+            if not FIREFOX:
+                self.assertEqual(browser.evaluate(
+                    "innerHeight - document.getElementById('canvas').getBoundingClientRect().top"),
+                    ROW_PAST_VIEWPORT)
+
+        row = ROW_PAST_VIEWPORT
+        self.assert_same_reports([
+            ("drag", 1, [(400, 590), (400, row - 1), (400, row), (400, row - 1)]),
+            ("drag", 3, [(300, 560), (310, row), (310, row + 16), (300, row), (290, row - 2)]),
+            ("drag", 2, [(500, 500), (520, row)]),
+            ("drag", 1, [(200, 580), (200, row + 1), (210, row + 1), (220, row)]),
+            ("key", "q"),
+        ], row_past_viewport)
 
     def test_degenerate_input(self):
         keys = ["q"] * 20 + ["W"] * 15 + ["e"] * 25 + ["f"] * 16 + ["R"] * 16
