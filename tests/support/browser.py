@@ -400,15 +400,18 @@ atexit.register(close_engines)
 
 
 @contextlib.contextmanager
-def page(no_webgl=False, viewport=None, mobile=False, before=None):
+def page(no_webgl=False, viewport=None, mobile=False, before=None, fragment=None):
     """The page served from 127.0.0.1 and loaded anew, in a browser that the pages of this
-    process share: started with the first, stopped at the end. A page that fails takes the
+    process share: started with the first, stopped at the end; with fragment, after the "#" of
+    its address, percent-encoded where the address needs it. A page that fails takes the
     browser with it, so that whatever it left behind meets no page after it."""
     engine = _engines.get(no_webgl)
     if engine is None or not engine.running():
         engine = _engines[no_webgl] = Engine(no_webgl)
     try:
-        with served() as url, Browser(url, no_webgl, viewport, mobile, before, engine) as browser:
+        with served() as url, Browser(url if fragment is None else
+                                      url + "#" + urllib.parse.quote(fragment, safe=""),
+                                      no_webgl, viewport, mobile, before, engine) as browser:
             yield browser
     except BaseException:
         if _engines.get(no_webgl) is engine:
