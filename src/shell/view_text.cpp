@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shell/view_link.h"
 #include "shell/viewer_state.h"
 
 namespace {
@@ -169,4 +170,13 @@ bool readViewText(std::string_view text, ViewState& view) {
   }
   view = v;
   return true;
+}
+
+std::string currentViewText() {
+  return writeViewText(currentView());
+}
+
+bool isViewText(const char* text) {
+  ViewState view{};
+  return readViewText(text, view);
 }

@@ -15,6 +15,7 @@
 
 #include "shell/command_line.h"
 #include "shell/input.h"
+#include "shell/view_link.h"
 #include "shell/view_text.h"
 #include "shell/viewer_state.h"
 #include "support/gl_recorder.h"
@@ -155,6 +156,9 @@ class ViewText : public ::testing::Test {
 
 TEST_F(ViewText, TheStartStateHasItsOneText) {
   EXPECT_EQ(writeViewText(currentView()), kStartText);
+  EXPECT_EQ(currentViewText(), kStartText);
+  EXPECT_TRUE(isViewText(kStartText));
+  EXPECT_FALSE(isViewText("v1"));
   ViewState view{};
   ASSERT_TRUE(readViewText(kStartText, view));
   EXPECT_EQ(writeViewText(view), kStartText);

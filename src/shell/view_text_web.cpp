@@ -4,19 +4,18 @@
 
 #include <string>
 
-#include "shell/view_text.h"
+#include "shell/view_link.h"
 
 extern "C" {
 
 // Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* orvanta_view_text() {
   static std::string text;
-  text = writeViewText(currentView());
+  text = currentViewText();
   return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int orvanta_view_readable(const char* text) {
-  ViewState view{};
-  return readViewText(text, view) ? 1 : 0;
+  return isViewText(text) ? 1 : 0;
 }
 }
