@@ -121,6 +121,27 @@ class ViewInTheAddress(unittest.TestCase):
             self.assertGreaterEqual(min(gaps), 450, gaps)
             self.assertEqual(calls["push"], 0)
 
+    def test_hiding_or_leaving_the_page_writes_the_address_at_once(self):
+        # Each key right after a write leaves the next one waiting for its half second; hiding
+        # or leaving the page then writes it before the script returns.
+        hide = ("Object.defineProperty(document, 'visibilityState', {configurable: true, "
+                "get: () => 'hidden'}); document.dispatchEvent(new Event('visibilitychange'))")
+        leave = "window.dispatchEvent(new Event('pagehide'))"
+        with page() as browser:
+            browser.settle(1)
+            frames, pending = 1, 0
+            for key, event in [("q", hide), ("w", leave), ("e", hide), ("r", leave)] * 2:
+                browser.key(key)
+                frames += 1
+                browser.wait_frames(frames)
+                before, after = browser.evaluate(
+                    f"(() => {{ const before = {FRAGMENT} !== {VIEW_TEXT}; {event}; "
+                    f"return [before, {FRAGMENT} === {VIEW_TEXT}]; }})()")
+                self.assertTrue(after, event)
+                pending += before
+                settled_fragment(browser)
+            self.assertGreater(pending, 0, "no write was waiting when the page was hidden")
+
     def test_the_link_is_copied_and_start_over_starts_over(self):
         with page(before=CLIPBOARD) as browser:
             browser.settle(1)
