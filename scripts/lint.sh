@@ -23,7 +23,8 @@ case "${1:-}" in
     ;;
   tidy)
     build=${2:?"usage: scripts/lint.sh tidy BUILD_DIR (a build with compile_commands.json)"}
-    mapfile -t files < <(find src -name '*.cpp' | sort)
+    # A *_web.cpp of src/ is compiled for the web build alone: tidy-web checks it.
+    mapfile -t files < <(find src -name '*.cpp' ! -name '*_web.cpp' | sort)
     python3 scripts/tidy.py "$build" "${files[@]}"
     echo "lint: clang-tidy clean on ${#files[@]} files"
     ;;
@@ -35,9 +36,9 @@ case "${1:-}" in
     for flag in $(em++ --cflags); do
       extra+=("--extra-arg=$flag")
     done
-    mapfile -t files < <(find platform/web -name '*.cpp' | sort)
+    mapfile -t files < <(find platform/web src -name '*.cpp' \( -path 'platform/*' -o -name '*_web.cpp' \) | sort)
     python3 scripts/tidy.py "$build" "${files[@]}" -- "${extra[@]}"
-    echo "lint: clang-tidy clean on ${#files[@]} files of the web layer"
+    echo "lint: clang-tidy clean on ${#files[@]} files of the web layer and the web build alone"
     ;;
   *)
     echo "usage: scripts/lint.sh format | tidy BUILD_DIR | tidy-web BUILD_DIR" >&2

@@ -60,13 +60,14 @@ bool takesValue(const char* argument) {
 }  // namespace
 
 void writeUsage(std::ostream& out) {
-  out << "Usage: " << kProgram << " [--help | --version] [GLUT OPTION...]\n"
+  out << "Usage: " << kProgram << " [--help | --version] [--view VIEW] [GLUT OPTION...]\n"
       << "Orvanta, an interactive viewer of the four-dimensional unit hypersphere: it projects\n"
       << "the hypersphere into space along a projection vector that the keys nudge and draws\n"
       << "the wireframe with an orbit camera. Every redraw writes a report to standard output.\n"
       << "\nOptions:\n";
   writeRow(out, "-h, --help", "print this help and exit");
   writeRow(out, "--version", "print the version and the build and exit");
+  writeRow(out, "--view VIEW", "open at the view VIEW, the text after a page link's '#'");
   out << "\nEvery other argument goes to GLUT unchanged; GLUT takes:\n";
   for (const GlutOption& option : kGlutOptions) {
     writeRow(out, option.usage, option.meaning);
@@ -87,10 +88,11 @@ void writeUsage(std::ostream& out) {
     writeAction(out, used, binding.action);
   }
   out << "\nExit status: 0 after --help or --version and when the window is closed, 1 when GLUT\n"
-      << "cannot open the display, 2 on an unknown option.\n";
+      << "cannot open the display, 2 on an unknown option or a refused view.\n";
 }
 
-int handleCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int handleCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                      std::optional<ViewState>& view) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
@@ -102,6 +104,19 @@ int handleCommandLine(int argc, const char* const* argv, std::ostream& out, std:
       out << kProgram << ' ' << kVersion << '\n' << kBuild << '\n';
       out.flush();
       return 0;
+    }
+    if (std::strcmp(argument, "--view") == 0) {
+      ViewState read{};
+      // The text is not echoed: it may hold anything, a line break too.
+      if (i + 1 == argc || !readViewText(argv[i + 1], read)) {
+        err << kProgram << ": --view needs a view text of this version (try '" << kProgram
+            << " --help')\n";
+        err.flush();
+        return 2;
+      }
+      view = read;
+      ++i;
+      continue;
     }
     if (std::strncmp(argument, "--", 2) == 0) {
       err << kProgram << ": unknown option '" << argument << "' (try '" << kProgram

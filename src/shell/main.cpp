@@ -7,14 +7,17 @@
 // Keys (either case): q/a w/s e/d r/f raise/lower the x, y, z, q components of the projection
 // vector by 0.1; o/l coarser/finer wireframe; . > and , < raise/lower the global step; v toggles
 // the hypersphere, b the component lines, c the axes with the marker and its report, x the grid.
-// The full table is kKeyBindings in input.cpp. Options: --help, --version; the rest go to GLUT.
+// The full table is kKeyBindings in input.cpp. Options: --help, --version, --view VIEW; the rest
+// go to GLUT.
 #include <GL/glut.h>
 
 #include <iostream>
+#include <optional>
 
 #include "shell/command_line.h"
 #include "shell/frame.h"
 #include "shell/input.h"
+#include "shell/view_text.h"
 #include "shell/viewer_state.h"
 
 namespace {
@@ -25,7 +28,8 @@ constexpr const char* kWindowTitle = "Quiltrane Vantorel (https://orvanta.exampl
 
 int main(int argc, char** argv) {
   // Before glutInit, which would need a display first.
-  const int status = handleCommandLine(argc, argv, std::cout, std::cerr);
+  std::optional<ViewState> view;
+  const int status = handleCommandLine(argc, argv, std::cout, std::cerr, view);
   if (status != kStartViewer) {
     return status;
   }
@@ -38,6 +42,9 @@ int main(int argc, char** argv) {
   glClearColor(1.0F, 1.0F, 1.0F, 0.0F);
   glEnable(GL_DEPTH_TEST);
   initScene();
+  if (view) {
+    applyView(*view);
+  }
   glutMouseFunc(onMouse);
   glutMotionFunc(onMotion);
   glutKeyboardFunc(onKeyboard);

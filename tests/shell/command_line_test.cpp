@@ -43,7 +43,9 @@ TEST(CommandLine, DecidesEachArgumentListBeforeGlut) {
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     std::ostringstream out;
     std::ostringstream err;
-    const int status = handleCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+    std::optional<ViewState> view;
+    const int status =
+        handleCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, view);
     const std::string shown = argv.size() > 1 ? argv[1] : "(none)";
     EXPECT_EQ(status, c.status) << shown;
     EXPECT_EQ(out.str().rfind(c.outStart, 0), 0U) << shown << ": " << out.str();
@@ -68,7 +70,8 @@ TEST(CommandLine, VersionNamesTheBuildsCoordinateOrder) {
   const char* argv[] = {"orvanta", "--version"};
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(handleCommandLine(2, argv, out, err), 0);
+  std::optional<ViewState> view;
+  ASSERT_EQ(handleCommandLine(2, argv, out, err, view), 0);
   EXPECT_EQ(out.str(), "orvanta " ORVANTA_VERSION "\n" ORVANTA_BUILD "\n");
 }
 

@@ -433,9 +433,10 @@ atexit.register(close_engines)
 
 @contextlib.contextmanager
 def page(no_webgl=False, viewport=None, mobile=False, before=None, directory=None,
-         shared=False):
+         shared=False, fragment=None):
     """The page served from 127.0.0.1 (from directory, where given) and loaded anew, in a browser
-    that the pages of this process share: started with the first, stopped at the end. A page
+    that the pages of this process share: started with the first, stopped at the end; with
+    fragment, after the "#" of its address, percent-encoded where the address needs it. A page
     that fails takes the browser with it, so that whatever it left behind meets no page after it.
     The browser's server is its server, to stop. shared: in the browser's own context, not one of
     the page's own (Chromium installs no page of another)."""
@@ -444,8 +445,9 @@ def page(no_webgl=False, viewport=None, mobile=False, before=None, directory=Non
         engine = _engines[no_webgl] = Engine(no_webgl)
     server = Server(directory)
     try:
-        with Browser(server.url, no_webgl, viewport, mobile, before, engine,
-                     shared) as browser:
+        url = server.url if fragment is None else (
+            server.url + "#" + urllib.parse.quote(fragment, safe=""))
+        with Browser(url, no_webgl, viewport, mobile, before, engine, shared) as browser:
             browser.server = server
             yield browser
     except BaseException:
