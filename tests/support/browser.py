@@ -53,6 +53,7 @@ def browser_key(name):
 BEFORE_QUERY = "orvanta-before"
 _before = {}
 _served_ports = {}  # the port of each served(), and what its server was asked for
+_before_on_port = {}  # the latest served_with() token of each port
 
 
 class Server:
@@ -99,10 +100,13 @@ def served_with(url, scripts):
                              f"not {url}")
     token = uuid.uuid4().hex
     _before[token] = scripts
+    _before_on_port[parts.port] = token
     try:
         yield urllib.parse.urlunsplit(parts._replace(query=f"{BEFORE_QUERY}={token}"))
     finally:
         del _before[token]
+        if _before_on_port.get(parts.port) == token:
+            del _before_on_port[parts.port]
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -117,7 +121,10 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 
     def do_GET(self):
         path, _, query = self.path.partition("?")
-        token = urllib.parse.parse_qs(query).get(BEFORE_QUERY, [""])[0]
+        # The page's service worker fetches its HTML without the query, and serves that copy
+        # at every later load of the page: it gets the scripts of the page its server serves.
+        token = urllib.parse.parse_qs(query).get(
+            BEFORE_QUERY, [_before_on_port.get(self.server.server_address[1], "")])[0]
         if token not in _before or not path.endswith(".html"):
             return super().do_GET()
         import webkit
