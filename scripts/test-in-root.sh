@@ -146,7 +146,15 @@ EOF
   label="scripts/run.sh, then scripts/test.sh ${*:-(every configuration)}"
 fi
 
-mkdir -p "$work/src" "$cache/$release-archives/partial"
+mkdir -p "$work/src" "$cache/$release-archives"
+# What apt downloaded in earlier runs, linked into this root's own archive folder (runs at once
+# each keep their own, since apt locks the folder), and what it downloads here kept for later.
+archives=$work/var/cache/apt/archives
+mkdir -p "$archives/partial"
+if compgen -G "$cache/$release-archives/*.deb" >/dev/null; then
+  cp -l "$cache/$release-archives/"*.deb "$archives/" 2>/dev/null ||
+    cp "$cache/$release-archives/"*.deb "$archives/"
+fi
 git clone --quiet --no-hardlinks "$root" "$work/src/orvanta"
 # The host's own word on certificates and proxies, for what fetches inside (npm, git, Python):
 # the certificate files they name are copied above.
@@ -160,16 +168,19 @@ git clone --quiet --no-hardlinks "$root" "$work/src/orvanta"
 status=0
 run_step "test-in-root: in $release, $label (log: build/logs/$release/root.log)" "$logs/root.log" \
   unshare --mount --propagation private -- bash -c '
-    work=$1 archives=$2
-    shift 2
+    work=$1
+    shift
     for fs in dev proc sys; do
       mount --rbind "/$fs" "$work/$fs"
     done
-    # What apt downloads is kept beside the cached root, for the next run.
-    mount --bind "$archives" "$work/var/cache/apt/archives"
     exec chroot "$work" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash /inside.sh "$@"
-  ' inside "$work" "$cache/$release-archives" "$@" || status=$?
+  ' inside "$work" "$@" || status=$?
+for package in "$archives"/*.deb; do
+  [ -e "$package" ] && [ ! -e "$cache/$release-archives/${package##*/}" ] || continue
+  cp "$package" "$cache/$release-archives/.${package##*/}.$$" &&
+    mv -f "$cache/$release-archives/.${package##*/}.$$" "$cache/$release-archives/${package##*/}"
+done
 
 # What the root made, where the host's logs are.
 if [ -d "$work/src/orvanta/build/logs" ]; then
