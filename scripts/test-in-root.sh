@@ -151,10 +151,10 @@ mkdir -p "$work/src" "$cache/$release-archives"
 # each keep their own, since apt locks the folder), and what it downloads here kept for later.
 archives=$work/var/cache/apt/archives
 mkdir -p "$archives/partial"
-if compgen -G "$cache/$release-archives/*.deb" >/dev/null; then
-  cp -l "$cache/$release-archives/"*.deb "$archives/" 2>/dev/null ||
-    cp "$cache/$release-archives/"*.deb "$archives/"
-fi
+for package in "$cache/$release-archives"/*.deb; do
+  [ -e "$package" ] && [ ! -e "$archives/${package##*/}" ] || continue
+  ln "$package" "$archives/" 2>/dev/null || cp "$package" "$archives/"
+done
 git clone --quiet --no-hardlinks "$root" "$work/src/orvanta"
 # The host's own word on certificates and proxies, for what fetches inside (npm, git, Python):
 # the certificate files they name are copied above.
