@@ -90,6 +90,10 @@ class Views(unittest.TestCase):
                 for key in keys:
                     running.key(key)
                     model.key(key if len(key) == 1 else {"period": ".", "less": "<"}[key])
+                # Every key's frame drawn before the drags: on Windows a drag sends each move once
+                # the frame before it is written, and a key's late frame taken for a move's would
+                # let two moves merge into one.
+                running.wait_frames(1 + len(keys))
                 events = running.drag(2, pans)
                 for (x0, y0), (x1, y1) in zip(pans, pans[1:]):
                     model.pan(x0 - x1, y0 - y1)
