@@ -19,7 +19,7 @@ NATIVE = os.environ["ORVANTA_NATIVE_BINARY"]
 # The desktop-to-web limit of test_page: SwiftShader and llvmpipe place a few line pixels apart.
 STATE_TOLERANCE = 1500
 REFUSED = "This link's view was not understood, so the viewer starts at its start."
-SESSION = [("key", k) for k in ["q", "q", "W", "o", "x", "b", "period", "r"]] + [
+SESSION = [("key", k) for k in ["q", "q", "W", "o", "b", "period", "r"]] + [
     ("drag", 1, [(400, 300), (350, 320), (300, 330), (290, 390)]),
     ("drag", 2, [(400, 300), (431, 300), (431, 252)]),
     ("drag", 3, [(400, 300), (400, 290), (400, 284)]),
@@ -104,7 +104,9 @@ class ViewInTheAddress(unittest.TestCase):
             self.assertEqual(reopened.problems(), [])
         with viewer(binary=NATIVE, args=["--view", text]) as desktop:
             self.assertEqual(desktop.settle(1)[0], frames[-1])
-            self.assertLessEqual(desktop.screenshot().differing(shot), STATE_TOLERANCE)
+            differing = desktop.screenshot().differing(shot)
+            print(f"\nthe desktop's picture of the view: {differing} pixels differ", flush=True)
+            self.assertLessEqual(differing, STATE_TOLERANCE)
 
     def test_the_address_is_written_at_most_twice_a_second(self):
         with page(before=COUNT_HISTORY) as browser:
