@@ -240,7 +240,8 @@ class BuildingScripts(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             # The pinned formatter, installed by npm, runs under node; the distribution's
             # clang-format is never asked.
-            scripts, env = script_folder(folder, ["lint.sh", "ensure-clang-format.sh"], {
+            scripts, env = script_folder(folder, ["lint.sh", "ensure-clang-format.sh",
+                                                  "ensure-node-packages.sh"], {
                 "git": "exit 128",
                 "npm": """\
                     mkdir -p node_modules/@wasm-fmt/clang-format
@@ -361,7 +362,7 @@ class NodeModules(unittest.TestCase):
                 self.check_installs(folder, script, locks, package)
 
     def check_installs(self, folder, script, locks, package):
-        scripts, env = script_folder(folder, [script], {"npm": f"""\
+        scripts, env = script_folder(folder, [script, "ensure-node-packages.sh"], {"npm": f"""\
             echo "npm $*" >>"$CALLS"
             mkdir -p node_modules/{package}
             echo '{{}}' >node_modules/{package}/package.json
