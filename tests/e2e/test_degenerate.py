@@ -1,18 +1,20 @@
 """Degenerate input in the real binary: the fourth component pushed through zero with large other
 components, the zoom at both edges of its window, the elevation at both clamps, and every key at
 both ends of the step table. Nothing stops the viewer and every report stays complete. Degenerate
-runs at coarse steps alone; StepTable goes down to the fine step, millions of vertices a frame."""
+runs at coarse steps alone; StepTable goes down to the finest step, 23.5 million vertices a frame."""
 
 import unittest
 
-from report_model import BOUND_KEYS, STEPS, Model, orbit_eye, shown_eye
+from report_model import BOUND_KEYS, Model, orbit_eye, shown_eye
 from vocabulary import character
 from xsession import EMULATED, viewer
 
 ONE_CASE = list("qawsedrfolvbcx") + ["period", "comma"]
-# The finest step's frame is 23.5 million vertices: some 5 s natively, some 2 minutes under
-# emulation, where the same keys are checked one step coarser (2 degrees, 2.9 million vertices).
-FINE_INDEX = 1 if EMULATED else 0
+# The finest step's frame is 23.5 million vertices: some 3 s natively, a minute under emulation.
+# The keys there are checked by their reports, which hold every value but the meridians, so they
+# are pressed with the hypersphere hidden; showing it again draws the finest step once in full,
+# and its report says that none of those keys moved the step.
+AT_FINEST_HIDDEN = ["l", "l"] + [key for key in ONE_CASE if key != "v"]
 
 
 class Pressing(unittest.TestCase):
@@ -75,17 +77,17 @@ class StepTable(Pressing):
             self.press_and_compare(running, model, ["o"] * 12)
             self.assertEqual(model.step_index, 21)
             self.press_and_compare(running, model, BOUND_KEYS + ["o"])
-            # From 20 down to the fine step; at the finest, twice more against the table's end.
-            at_finest = FINE_INDEX == 0
-            presses = 20 - FINE_INDEX + (2 if at_finest else 0)
-            self.press_and_compare(running, model, ["l"] * presses, timeout=120)
-            self.assertEqual(model.step_index, FINE_INDEX)
-            # One case of each key at the fine step, every frame millions of vertices; at the
-            # finest, once more against its end.
-            self.press_and_compare(running, model, ONE_CASE + ["V"] + (["l"] if at_finest else []),
-                                   timeout=120)
-            self.assertEqual(running.last_frame()[-3],
-                             f"Number of meridians {360 // STEPS[FINE_INDEX]}")
+            # From 20 down to the step above the finest, drawn; then to the finest and twice more
+            # against the table's end, and one case of each key there, hidden.
+            self.press_and_compare(running, model, ["l"] * 19, timeout=120)
+            self.press_and_compare(running, model, ["v", "l"] + AT_FINEST_HIDDEN)
+            self.assertEqual(model.step_index, 0)
+            self.assertEqual(model.hypersphere, 0)
+            self.press_and_compare(running, model, ["v"], timeout=600 if EMULATED else 120)
+            self.assertEqual(running.last_frame()[-3], "Number of meridians 360")
+            # Once more against the end, hidden; eleven steps up from there is 18 degrees.
+            self.press_and_compare(running, model, ["V", "l"] + ["o"] * 11 + ["v"])
+            self.assertEqual(running.last_frame()[-3], "Number of meridians 20")
             self.assertIsNone(running.process.poll())
 
 
