@@ -10,6 +10,9 @@ import tempfile
 import unittest
 
 SOURCE = os.environ["ORVANTA_SOURCE_DIR"]
+# Beside the build's own folder, so that the compiler cache, whose base is the source, sees the
+# same relative paths as there and serves that build's objects.
+BESIDE = os.path.dirname(os.path.abspath(os.environ["ORVANTA_BUILD_DIR"]))
 VERSION = os.environ["ORVANTA_VERSION"]
 DEBIAN_TOOLS = ("rsvg-convert", "dpkg", "dpkg-architecture")
 JOBS = str(len(os.sched_getaffinity(0)))
@@ -59,10 +62,9 @@ class WithoutDebianTools(unittest.TestCase):
         # The links' folder has no blank in its name: CMake's makefiles run make by the path
         # it was found at, unquoted. The build's has one.
         with tempfile.TemporaryDirectory(prefix="orvanta-tools-") as tools, \
-                tempfile.TemporaryDirectory(prefix="orvanta by hand ") as folder:
+                tempfile.TemporaryDirectory(prefix="orvanta by hand ", dir=BESIDE) as build:
             ignored = sorted(set(link_tools(tools, missing) + SYSTEM_PROGRAM_FOLDERS))
             env = dict(os.environ, PATH=tools)
-            build = os.path.join(folder, "build")
             said = self.run_step(
                 "cmake", "-S", SOURCE, "-B", build,
                 f"-DCMAKE_BUILD_TYPE={os.environ['ORVANTA_BUILD_TYPE']}",
@@ -90,12 +92,14 @@ class WithoutDebianTools(unittest.TestCase):
                                    "--output-on-failure", env=env)
             self.assertIn("100% tests passed", tested)
 
-            prefix = os.path.join(os.path.dirname(build), "prefix")
-            self.run_step("cmake", "--install", build, "--prefix", prefix, env=env)
-            self.assertEqual(sorted(os.path.relpath(os.path.join(d, f), prefix)
-                                    for d, _, files in os.walk(prefix) for f in files), INSTALLED)
-            version = self.run_step(os.path.join(prefix, "bin", "orvanta"), "--version", env=env)
-            self.assertEqual(version.splitlines()[0], f"orvanta {VERSION}")
+            with tempfile.TemporaryDirectory(prefix="orvanta-prefix-") as prefix:
+                self.run_step("cmake", "--install", build, "--prefix", prefix, env=env)
+                self.assertEqual(sorted(os.path.relpath(os.path.join(d, f), prefix)
+                                        for d, _, files in os.walk(prefix) for f in files),
+                                 INSTALLED)
+                version = self.run_step(os.path.join(prefix, "bin", "orvanta"), "--version",
+                                        env=env)
+                self.assertEqual(version.splitlines()[0], f"orvanta {VERSION}")
 
     def test_without_python_only_the_tests_that_need_none_are_added(self):
         with self.configured(*DEBIAN_TOOLS, "python*") as (_, said, names, _env):
