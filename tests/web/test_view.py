@@ -113,7 +113,11 @@ class ViewInTheAddress(unittest.TestCase):
             browser.settle(1)
             start = time.monotonic()
             events = [("key", "q" if n % 2 else "w") for n in range(40)]
-            play_all_more(browser, events, 1)
+            # In two halves, the second once the first is written: a loaded machine may bunch
+            # any number of keys before the first write, but not the ones after it.
+            frames = 1 + len(play_all_more(browser, events[:20], 1))
+            settled_fragment(browser)
+            play_all_more(browser, events[20:], frames)
             settled_fragment(browser)
             elapsed = time.monotonic() - start
             calls = browser.evaluate("window.historyCalls")
