@@ -7,7 +7,8 @@
 # Firefox and WebKit against the release builds), and runs the whole test suite of each with ctest. Each
 # step's output goes to build/logs/; what is printed is each step as it starts, its progress
 # every 10 seconds and each suite's summary. Exits non-zero on any failure. Named presets build
-# and test only those, in the order given, with only the packages they need.
+# and test only those, in the order given, with only the packages they need, and a web preset's
+# Linux build of the same order before it where it is not named before.
 #
 # The configurations are built one after another, and each is tested as soon as it is built,
 # while the next ones build: the builds only on what the tests leave of the cores (a test waiting
@@ -41,6 +42,22 @@ else
     esac
   done
   purposes=$(tr ' ' '\n' <<<"$purposes" | awk '!seen[$0]++' | tr '\n' ' ')
+  # The browser tests hold the page's report to the Linux build's of the same order: that build
+  # comes first where it is not named before the web one.
+  named=
+  for preset in $presets; do
+    case "$preset" in
+      web) native=release ;;
+      web-alternate) native=alternate ;;
+      *) native= ;;
+    esac
+    if [ -n "$native" ] && [[ " $named " != *" $native "* ]]; then
+      echo "test.sh: $preset's browser tests compare with the $native build: building it too" >&2
+      named+=" $native"
+    fi
+    [[ " $named " == *" $preset "* ]] || named+=" $preset"
+  done
+  presets=${named# }
 fi
 
 # shellcheck disable=SC2086 # the purposes are words
