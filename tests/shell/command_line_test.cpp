@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "support/command_line_run.h"
 
 namespace {
 
@@ -39,18 +40,11 @@ TEST(CommandLine, DecidesEachArgumentListBeforeGlut) {
       {{"-display"}, kStartViewer, "", ""},  // its value missing: GLUT's to complain of
   };
   for (const Case& c : cases) {
-    std::vector<const char*> argv{"orvanta"};
-    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    std::optional<ViewState> view;
-    const int status =
-        handleCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, view);
-    const std::string shown = argv.size() > 1 ? argv[1] : "(none)";
-    EXPECT_EQ(status, c.status) << shown;
-    EXPECT_EQ(out.str().rfind(c.outStart, 0), 0U) << shown << ": " << out.str();
-    EXPECT_EQ(out.str().empty(), std::string(c.outStart).empty()) << shown;
-    EXPECT_EQ(err.str(), c.err) << shown;
+    const CommandLineRun run = runCommandLine(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.shown;
+    EXPECT_EQ(run.out.rfind(c.outStart, 0), 0U) << run.shown << ": " << run.out;
+    EXPECT_EQ(run.out.empty(), std::string(c.outStart).empty()) << run.shown;
+    EXPECT_EQ(run.err, c.err) << run.shown;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "shell/view_link.h"
 #include "shell/view_text.h"
 #include "shell/viewer_state.h"
+#include "support/command_line_run.h"
 #include "support/gl_recorder.h"
 #include "support/viewer_reset.h"
 
@@ -341,26 +342,16 @@ TEST_F(ViewText, TheCommandLineTakesOneTextAndRefusesABadOne) {
       {{"--view", kStartText, "--view", other.c_str()}, kStartViewer, true, ""},
   };
   for (const ViewCase& c : cases) {
-    std::vector<const char*> argv{"orvanta"};
-    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    std::optional<ViewState> view;
-    const int status =
-        handleCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, view);
-    const std::string shown = argv.size() > 1 ? argv[1] : "(none)";
-    EXPECT_EQ(status, c.status) << shown;
-    EXPECT_EQ(view.has_value(), c.viewSet) << shown;
-    EXPECT_EQ(err.str(), c.err) << shown;
-    EXPECT_EQ(out.str().empty(), c.status != 0) << shown;  // only --help writes there
+    const CommandLineRun run = runCommandLine(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.shown;
+    EXPECT_EQ(run.view.has_value(), c.viewSet) << run.shown;
+    EXPECT_EQ(run.err, c.err) << run.shown;
+    EXPECT_EQ(run.out.empty(), c.status != 0) << run.shown;  // only --help writes there
   }
   // The last --view counts.
-  const char* argv[] = {"orvanta", "--view", kStartText, "--view", other.c_str()};
-  std::ostringstream out;
-  std::ostringstream err;
-  std::optional<ViewState> view;
-  ASSERT_EQ(handleCommandLine(5, argv, out, err, view), kStartViewer);
-  EXPECT_EQ(writeViewText(*view), other);
+  const CommandLineRun run = runCommandLine({"--view", kStartText, "--view", other.c_str()});
+  ASSERT_EQ(run.status, kStartViewer);
+  EXPECT_EQ(writeViewText(*run.view), other);
 }
 
 }  // namespace
