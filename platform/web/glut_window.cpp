@@ -57,6 +57,10 @@ bool createContext() {
   attributes.antialias = EM_FALSE;
   // The picture stays in the canvas after the frame, as in a desktop window.
   attributes.preserveDrawingBuffer = EM_TRUE;
+  // Only the extensions the layer asks for: Emscripten would otherwise enable every one the
+  // browser has, each a round trip to the GPU process that holds the main thread (36 in
+  // Chromium, 25 to 85 ms with SwiftShader).
+  attributes.enableExtensionsByDefault = EM_FALSE;
   attributes.majorVersion = 2;
   context = emscripten_webgl_create_context(kCanvas, &attributes);
   if (context <= 0) {
