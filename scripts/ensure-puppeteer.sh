@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the browser tests' Node packages (puppeteer-core, at the version that
+# Installs the browser tests' Node packages (puppeteer-core and Lighthouse, at the versions that
 # tests/web/package-lock.json pins) into build/node, unless they are there already.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
