@@ -101,5 +101,8 @@ for preset in $presets; do
   # ctest's closing lines: the count, and on failure which tests failed.
   sed -n -e '/tests passed, /p' -e '/^The following tests FAILED:/,$p' "$log" >&2
 done
-wait "$builds" || status=1
+# Every build's outcome is in its file, each one read above. The builds' own status may be lost
+# by now: a suite starts more processes than there are process ids, and bash forgets a finished
+# child's status when it starts another that is given the same id.
+wait "$builds" 2>/dev/null || true
 exit $status
