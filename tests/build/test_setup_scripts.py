@@ -531,17 +531,19 @@ class SuiteAndPackages(unittest.TestCase):
         self.assertEqual(result.stderr.count("100% tests passed"), 8)
 
     def test_named_configurations_alone_are_built_and_tested_with_the_packages_they_need(self):
-        # A web build comes after the Linux build of its order, which its tests compare with.
-        for presets, purposes, built in (
-                (["release"], "viewer display tests packaging lint", None),
+        # A web build comes after the Linux build of its order, which its tests compare with:
+        # added, and said, where it is not named before.
+        for presets, purposes, built, added in (
+                (["release"], "viewer display tests packaging lint", None, []),
                 (["web-alternate", "arm64"], "viewer display tests packaging lint web arm64",
-                 ["alternate", "web-alternate", "arm64"]),
+                 ["alternate", "web-alternate", "arm64"], [("web-alternate", "alternate")]),
                 (["web", "release", "web-alternate", "alternate"],
                  "viewer display tests packaging lint web",
-                 ["release", "web", "alternate", "web-alternate"]),
-                (["release", "web"], "viewer display tests packaging lint web", None),
+                 ["release", "web", "alternate", "web-alternate"],
+                 [("web", "release"), ("web-alternate", "alternate")]),
+                (["release", "web"], "viewer display tests packaging lint web", None, []),
                 (["windows", "sanitize", "windows-alternate"],
-                 "viewer display tests packaging lint windows", None)):
+                 "viewer display tests packaging lint windows", None, [])):
             with self.subTest(presets=presets):
                 result, calls = self.run_script("test.sh", *presets)
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -551,11 +553,10 @@ class SuiteAndPackages(unittest.TestCase):
                 self.assertEqual(
                     [call.split()[3] for call in calls if call.startswith("cmake --build")],
                     built or presets)
-                for web, native in (("web", "release"), ("web-alternate", "alternate")):
-                    said = f"test.sh: {web}'s browser tests compare with the {native} build"
-                    self.assertEqual(said in result.stderr,
-                                     web in presets and presets.index(web) <
-                                     (presets + [native]).index(native), result.stderr)
+                self.assertEqual(
+                    [line for line in result.stderr.splitlines() if "building it too" in line],
+                    [f"test.sh: {web}'s browser tests compare with the {native} build: "
+                     "building it too" for web, native in added])
         result, calls = self.run_script("test.sh", "release", "debug")
         self.assertEqual(result.returncode, 2)
         self.assertIn("test.sh: no configuration 'debug'; the configurations are: release ",
