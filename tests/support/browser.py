@@ -138,6 +138,27 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         return None
 
 
+# Headless Chromium's own flags, for the driver's pages and Lighthouse's runs alike: software
+# WebGL (SwiftShader), and nothing fetched by the browser itself.
+CHROMIUM_FLAGS = ["--enable-unsafe-swiftshader", "--use-angle=swiftshader",
+                  "--disable-background-networking", "--disable-component-update",
+                  "--disable-sync", "--no-first-run", "--disable-quic", "--disable-extensions"]
+
+
+def chromium_sandbox():
+    """Chromium refuses to start as root inside its sandbox; the sandbox stays on for others."""
+    return ["--no-sandbox"] if os.getuid() == 0 else []
+
+
+def chromium():
+    """The Chromium the tests run: ORVANTA_CHROMIUM, or Debian's on PATH."""
+    found = os.environ.get("ORVANTA_CHROMIUM") or shutil.which("chromium")
+    if not found:
+        raise AssertionError("no chromium on PATH (Debian package chromium; set "
+                             "ORVANTA_CHROMIUM to use another)")
+    return found
+
+
 class Engine:
     """A browser started once for pages opened in it one after another (Browser): headless
     Chromium, or Firefox or WebKit each on an X server of its own, with its driver. What is set
@@ -182,11 +203,8 @@ class Engine:
             env.update(ORVANTA_FIREFOX=firefox, DISPLAY=server.display)
             flags.append("--firefox")
         else:
-            chromium = os.environ.get("ORVANTA_CHROMIUM") or shutil.which("chromium")
-            if not chromium:
-                raise AssertionError("no chromium on PATH (Debian package chromium; set "
-                                     "ORVANTA_CHROMIUM to use another)")
-            env["ORVANTA_CHROMIUM"] = chromium
+            env.update(ORVANTA_CHROMIUM=chromium(),
+                       ORVANTA_CHROMIUM_FLAGS=json.dumps(CHROMIUM_FLAGS + chromium_sandbox()))
         self.process = subprocess.Popen(["node", os.path.join(HERE, "driver.cjs"), *flags],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
                                         env=env)

@@ -40,13 +40,11 @@ function launch(flags) {
                                                      : { "webgl.force-enabled": true },
     });
   }
-  const args = [
-    "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
-    "--disable-extensions",
-  ];
-  // Chromium refuses to start as root inside its sandbox; the sandbox stays on for other users.
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  // Chromium's own flags, which tests/support/browser.py shares with its Lighthouse runs.
+  if (!process.env.ORVANTA_CHROMIUM_FLAGS) {
+    throw new Error("ORVANTA_CHROMIUM_FLAGS is not set (tests/support/browser.py sets it)");
+  }
+  const args = JSON.parse(process.env.ORVANTA_CHROMIUM_FLAGS);
   if (flags.includes("--no-webgl")) args.push("--disable-webgl", "--disable-3d-apis");
   return puppeteer.launch({
     executablePath: process.env.ORVANTA_CHROMIUM,

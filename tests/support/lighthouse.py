@@ -5,14 +5,10 @@ for the suite's check of the audits that do not depend on timing and for the ben
 import contextlib
 import json
 import os
-import shutil
 import subprocess
 
-# The browser tests' Chromium flags: software WebGL (SwiftShader), nothing fetched by the
-# browser itself, no sandbox as root.
-CHROMIUM_FLAGS = ["--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-                  "--disable-background-networking", "--disable-component-update",
-                  "--disable-sync", "--no-first-run", "--disable-quic", "--disable-extensions"]
+import browser
+
 RUN_TIMEOUT = 240  # seconds for one Lighthouse run
 
 
@@ -32,22 +28,12 @@ def static_server(directory):
         server.wait()
 
 
-def chromium():
-    found = os.environ.get("ORVANTA_CHROMIUM") or shutil.which("chromium")
-    if not found:
-        raise AssertionError("no chromium on PATH (Debian package chromium; set "
-                             "ORVANTA_CHROMIUM to use another)")
-    return found
-
-
 def run(url, node_modules, output, *options):
     """Lighthouse's default run of url (mobile, simulated throttling) with options added; writes
     its JSON report to output and returns it."""
-    flags = list(CHROMIUM_FLAGS)
-    if os.getuid() == 0:
-        flags.append("--no-sandbox")
+    flags = ["--headless=new"] + browser.CHROMIUM_FLAGS + browser.chromium_sandbox()
     cli = os.path.join(node_modules, "lighthouse", "cli", "index.js")
-    env = dict(os.environ, CHROME_PATH=chromium())
+    env = dict(os.environ, CHROME_PATH=browser.chromium())
     subprocess.run(["node", cli, url, "--quiet", "--output=json", f"--output-path={output}",
                     "--chrome-flags=" + " ".join(flags), *options],
                    check=True, env=env, timeout=RUN_TIMEOUT, stdout=subprocess.DEVNULL)
