@@ -269,6 +269,15 @@ std::vector<Clip> clipVertices(const recording::Draw& draw) {
   return vertices;
 }
 
+// The vertices of the one draw the next flush makes; none, and a failure, where it makes
+// another count of draws.
+std::vector<Clip> flushedClipVertices() {
+  glFlush();
+  const std::vector<recording::Draw> draws = recording::draws();
+  EXPECT_EQ(draws.size(), 1U);
+  return draws.size() == 1 ? clipVertices(draws[0]) : std::vector<Clip>{};
+}
+
 TEST_F(Layer, AWideLineIsTwoTrianglesWidenedAcrossItsMinorAxis) {
   glLineWidth(3.0F);
   glColor3f(1.0F, 0.0F, 0.0F);
@@ -338,10 +347,7 @@ TEST_P(WideLineAxes, AreGlsMajorAxisInPixelsWidenedByTheLineWidthAcrossIt) {
   glVertex3f(c.ends[0], c.ends[1], 0.0F);
   glVertex3f(c.ends[2], c.ends[3], c.perspective ? 1.0F : 0.0F);
   glEnd();
-  glFlush();
-  const std::vector<recording::Draw> draws = recording::draws();
-  ASSERT_EQ(draws.size(), 1U);
-  const std::vector<Clip> v = clipVertices(draws[0]);
+  const std::vector<Clip> v = flushedClipVertices();
   ASSERT_EQ(v.size(), 6U);
   const int minor = c.xMajor ? 1 : 0;
   const int major = 1 - minor;
@@ -390,10 +396,7 @@ TEST_F(Layer, AZeroLengthWideLineCoversNothing) {
   glVertex3f(0.25F, 0.25F, 0.0F);
   glVertex3f(0.25F, 0.25F, 0.0F);
   glEnd();
-  glFlush();
-  const std::vector<recording::Draw> draws = recording::draws();
-  ASSERT_EQ(draws.size(), 1U);
-  const std::vector<Clip> v = clipVertices(draws[0]);
+  const std::vector<Clip> v = flushedClipVertices();
   ASSERT_EQ(v.size(), 6U);
   for (std::size_t t = 0; t < v.size(); t += 3) {
     const float area = (v[t + 1][0] - v[t][0]) * (v[t + 2][1] - v[t][1]) -
@@ -418,10 +421,7 @@ TEST_F(Layer, AWideSegmentCrossingTheNearPlaneIsCutThere) {
   glVertex3f(0.0F, 0.0F, 2.0F);   // wholly behind
   glVertex3f(1.0F, 0.0F, 3.0F);
   glEnd();
-  glFlush();
-  const std::vector<recording::Draw> draws = recording::draws();
-  ASSERT_EQ(draws.size(), 1U);
-  const std::vector<Clip> v = clipVertices(draws[0]);
+  const std::vector<Clip> v = flushedClipVertices();
   ASSERT_EQ(v.size(), 6U);
   // The far end as the projection puts it; the near end on the near plane (z = -w, at eye
   // depth 1), still at x = 1.
