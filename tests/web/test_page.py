@@ -30,6 +30,11 @@ STATE_TOLERANCE = 1500
 WEBGL1 = os.environ.get("ORVANTA_WEBGL") == "1"
 BUFFER_LIMIT = 32 << 20  # bytes of WebGL buffers the layer may hold at the finest step
 STEPS = 11  # from the start-up step to the finest, 360 x 360 strips of 181 vertices
+# Two right drags down, each zooming out 499 %: the camera 36 times as far off. The buffers hold
+# the same vertices wherever the camera is, and far away the renderer has few pixels to fill,
+# most of a software renderer's time at the finest step (in Chromium on 2 cores the test takes
+# 27 s, not 39 s).
+FAR_AWAY = [("drag", 3, [(400, 100), (400, 599)])] * 2
 
 
 # The picture the save button hands to the browser to download: [base64 PNG, name, type].
@@ -299,6 +304,7 @@ class Page(unittest.TestCase):
         # them through a few buffers, which a coarser step, with smaller batches, gives back.
         with page(before=COUNT_BUFFER_BYTES) as browser:
             browser.settle(1)
+            browser.settle(play(browser, FAR_AWAY, 1))
             for key in ["l"] * STEPS + ["z"] + ["o"] * STEPS:  # z redraws the finest step
                 count = browser.frame_count()
                 browser.key(key)
