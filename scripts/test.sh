@@ -13,7 +13,9 @@
 # The configurations are built one after another, and each is tested as soon as it is built,
 # while the next ones build: the builds only on what the tests leave of the cores (a test waiting
 # on Wine, qemu or a browser), as the kernel's idle class, so that no test waits on a build;
-# at nice 10 where the kernel has no idle class.
+# at nice 10 where the kernel has no idle class. The other configurations' suites run one at a
+# time; the web ones side by side with whatever runs then, as their browsers leave the cores idle
+# while they wait on frames and timers.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -85,6 +87,17 @@ trap 'rm -rf "$built"' EXIT
 ) &
 builds=$!
 
+# test_suite PRESET: its ctest, then ctest's closing lines (the count, and on failure which
+# tests failed); its outcome, "passed" or "failed", in $built/PRESET.tested.
+test_suite() {
+  local preset=$1 log=$logs/$1-test.log outcome=passed
+  : >"$log"
+  steps_tag="$preset ctest"
+  run_step "== $preset: ctest" "$log" ctest --preset "$preset" -j "$jobs" || outcome=failed
+  sed -n -e "/tests passed, /{s/^/$preset: /;p}" -e '/^The following tests FAILED:/,$p' "$log" >&2
+  echo "$outcome" >"$built/$preset.tested"
+}
+
 status=0
 for preset in $presets; do
   while [ ! -s "$built/$preset" ] && kill -0 "$builds" 2>/dev/null; do
@@ -94,15 +107,19 @@ for preset in $presets; do
     status=1
     break
   fi
-  log=$logs/$preset-test.log
-  : >"$log"
-  steps_tag="$preset ctest"
-  run_step "== $preset: ctest" "$log" ctest --preset "$preset" -j "$jobs" || status=1
-  # ctest's closing lines: the count, and on failure which tests failed.
-  sed -n -e '/tests passed, /p' -e '/^The following tests FAILED:/,$p' "$log" >&2
+  case "$preset" in
+    # Both web suites on 2 cores: some 870 s one after the other, 710 s side by side.
+    web*) test_suite "$preset" & ;;
+    *) test_suite "$preset" ;;
+  esac
 done
-# Every build's outcome is in its file, each one read above. The builds' own status may be lost
-# by now: a suite starts more processes than there are process ids, and bash forgets a finished
-# child's status when it starts another that is given the same id.
-wait "$builds" 2>/dev/null || true
+# Every outcome is in its file, read here. The children's own status may be lost by now: a suite
+# starts more processes than there are process ids, and bash forgets a finished child's status
+# when it starts another that is given the same id.
+wait 2>/dev/null || true
+for preset in $presets; do
+  if [ -e "$built/$preset.tested" ] && [ "$(cat "$built/$preset.tested")" != passed ]; then
+    status=1
+  fi
+done
 exit $status

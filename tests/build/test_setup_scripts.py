@@ -517,18 +517,21 @@ class SuiteAndPackages(unittest.TestCase):
 
     def test_the_suite_runs_every_configuration_to_the_end_and_fails_if_one_fails(self):
         configurations = self.CONFIGURATIONS
-        result, calls = self.run_script("test.sh", fail="arm64")
-        self.assertEqual(result.returncode, 1, result.stderr)
-        self.assertEqual(calls[0], "ensure-packages all")
-        for preset in configurations:
-            self.assertIn(f"cmake --preset {preset}", calls)
-            self.assertTrue(any(call.startswith(f"cmake --build --preset {preset} ")
-                                for call in calls), preset)
-        self.assertEqual([call.split()[2] for call in calls if call.startswith("ctest")],
-                         configurations)
-        self.assertIn("90% tests passed, 1 tests failed out of 10\nThe following tests FAILED:",
-                      result.stderr)
-        self.assertEqual(result.stderr.count("100% tests passed"), 8)
+        # One tested alone, one beside another.
+        for failing in ("arm64", "web"):
+            with self.subTest(failing=failing):
+                result, calls = self.run_script("test.sh", fail=failing)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(calls[0], "ensure-packages all")
+                for preset in configurations:
+                    self.assertIn(f"cmake --preset {preset}", calls)
+                    self.assertTrue(any(call.startswith(f"cmake --build --preset {preset} ")
+                                        for call in calls), preset)
+                self.assertEqual([call.split()[2] for call in calls if call.startswith("ctest")],
+                                 configurations)
+                self.assertIn(f"{failing}: 90% tests passed, 1 tests failed out of 10\n"
+                              "The following tests FAILED:", result.stderr)
+                self.assertEqual(result.stderr.count("100% tests passed"), 8)
 
     def test_named_configurations_alone_are_built_and_tested_with_the_packages_they_need(self):
         # A web build comes after the Linux build of its order, which its tests compare with:
@@ -577,7 +580,15 @@ class SuiteAndPackages(unittest.TestCase):
                 """,
             "ctest": """\
                 echo "ctest $2 ($(chrt -p $$ | sed -n 's/.*policy: //p'))" >>"$CALLS"
+                # The web suite goes on until the other order's has begun.
+                if [ "$2" = web ]; then
+                  for _ in $(seq 100); do
+                    grep -q "^ctest web-alternate " "$CALLS" && break
+                    sleep 0.1
+                  done
+                fi
                 echo "100% tests passed, 0 tests failed out of 10"
+                echo "ctest $2 ended" >>"$CALLS"
                 """}
         normal, idle = "SCHED_OTHER", "SCHED_IDLE"
         result, calls = self.run_script("test.sh", stand_ins=stand_ins)
@@ -585,9 +596,19 @@ class SuiteAndPackages(unittest.TestCase):
         for preset in configurations:
             self.assertLess(calls.index(f"built {preset}"),
                             calls.index(f"ctest {preset} ({normal})"), calls)
-        # The first suite's tests begin before the last build is done.
+        # The first suite's tests begin before the last build is done. Each suite's tests begin
+        # once the one before has ended, but the web ones, which run side by side.
         self.assertLess(calls.index(f"ctest release ({normal})"),
                         calls.index("built web-alternate"))
+        tested = [" ".join(call.split()[1:3]).replace(f" ({normal})", "")
+                  for call in calls if call.startswith("ctest")]
+        self.assertEqual(tested[:14], [event for preset in configurations[:7]
+                                       for event in (preset, f"{preset} ended")], calls)
+        self.assertEqual(tested[14:], ["web", "web-alternate", "web-alternate ended", "web ended"],
+                         calls)
+        # Each count says whose it is.
+        self.assertCountEqual([line.split(":")[0] for line in result.stderr.splitlines()
+                               if "tests passed" in line], configurations)
         self.assertTrue(all(call.endswith(f"({idle})")
                             for call in calls if call.startswith("cmake")), calls)
         self.assertEqual(result.stderr.count("100% tests passed"), 9)
@@ -598,7 +619,8 @@ class SuiteAndPackages(unittest.TestCase):
         self.assertIn("(exit status 1): cmake --build --preset arm64 ", result.stderr)
         self.assertIn("   cmake: no compiler for --build --preset arm64 ", result.stderr)
         # What was built is tested; nothing after the failed build is built or tested.
-        self.assertEqual([call.split()[1] for call in calls if call.startswith("ctest")],
+        self.assertEqual([call.split()[1] for call in calls
+                          if call.startswith("ctest") and not call.endswith("ended")],
                          configurations[:5])
         self.assertNotIn(f"cmake --preset arm64-alternate ({idle})", calls)
 
