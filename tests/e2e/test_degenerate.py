@@ -5,6 +5,7 @@ runs at coarse steps alone; StepTable goes down to the finest step, 23.5 million
 
 import unittest
 
+from player import FAR_AWAY, ZOOM_OUT_PERCENT, play
 from report_model import BOUND_KEYS, Model, orbit_eye, shown_eye
 from vocabulary import character
 from xsession import EMULATED, viewer
@@ -15,10 +16,6 @@ ONE_CASE = list("qawsedrfolvbcx") + ["period", "comma"]
 # are pressed with the hypersphere hidden; showing it again draws the finest step once in full,
 # and its report says that none of those keys moved the step.
 AT_FINEST_HIDDEN = ["l", "l"] + [key for key in ONE_CASE if key != "v"]
-# A right drag down that zooms out 499 %, made twice first: the camera 36 times as far off. Every
-# vertex is drawn as before, but a software renderer spends most of a fine step's frame filling
-# pixels, and from there it has few to fill (under qemu the test takes 42 s, not 70 s).
-ZOOM_OUT = [(400, 100), (400, 599)]
 
 
 class Pressing(unittest.TestCase):
@@ -78,11 +75,10 @@ class StepTable(Pressing):
         model = Model()
         with viewer() as running:
             running.settle(1)
-            for _ in range(2):
-                count = running.frame_count()
-                running.drag(3, ZOOM_OUT)
-                model.zoom(-499)
-                self.assertEqual(running.wait_frames(count + 1)[-1], model.frame(), "zoomed out")
+            # From far away: the reports are the same but for the eye.
+            for frame in running.wait_frames(play(running, FAR_AWAY, 1))[1:]:
+                model.zoom(-ZOOM_OUT_PERCENT)
+                self.assertEqual(frame, model.frame(), "zoomed out")
             self.press_and_compare(running, model, ["o"] * 12)
             self.assertEqual(model.step_index, 21)
             self.press_and_compare(running, model, BOUND_KEYS + ["o"])

@@ -7,6 +7,12 @@ wheel(), wait_frames(count, timeout) and keeps_every_event: whether its input qu
 pointer move when events come all at once (X does; Windows and the browser merge them), and if
 so send_all(events), which sends them in one go."""
 
+# Two right drags down, a motion each, zooming out ZOOM_OUT_PERCENT % each (a pixel a percent):
+# the camera 36 times as far off. Every vertex is drawn as before, but a software renderer spends
+# most of a finest-step frame filling pixels, and from there it has few to fill.
+ZOOM_OUT_PERCENT = 499
+FAR_AWAY = [("drag", 3, [(400, 100), (400, 100 + ZOOM_OUT_PERCENT)])] * 2
+
 
 def frames_of(event):
     """The frames an event makes where every button can be held: one a key, one a motion of a

@@ -12,7 +12,7 @@ import unittest
 
 from browser import page as browser_page
 from page_icons import ICONS, PAGE_ICONS
-from player import play
+from player import FAR_AWAY, play
 from report_model import Model
 from vocabulary import (BLUE, GREEN, GRID_GREY, HEIGHT, MAGENTA, RED, TITLE, WIDTH,
                         png_image)
@@ -30,11 +30,6 @@ STATE_TOLERANCE = 1500
 WEBGL1 = os.environ.get("ORVANTA_WEBGL") == "1"
 BUFFER_LIMIT = 32 << 20  # bytes of WebGL buffers the layer may hold at the finest step
 STEPS = 11  # from the start-up step to the finest, 360 x 360 strips of 181 vertices
-# Two right drags down, each zooming out 499 %: the camera 36 times as far off. The buffers hold
-# the same vertices wherever the camera is, and far away the renderer has few pixels to fill,
-# most of a software renderer's time at the finest step (in Chromium on 2 cores the test takes
-# 27 s, not 39 s).
-FAR_AWAY = [("drag", 3, [(400, 100), (400, 599)])] * 2
 
 
 # The picture the save button hands to the browser to download: [base64 PNG, name, type].
@@ -302,6 +297,7 @@ class Page(unittest.TestCase):
     def test_the_finest_step_holds_at_most_32_mib_of_buffers_a_coarser_one_gives_them_back(self):
         # The finest step draws 282 MB of vertices a frame (23 batches of 12 MB); the layer streams
         # them through a few buffers, which a coarser step, with smaller batches, gives back.
+        # The buffers hold the same vertices wherever the camera is: it steps from far away.
         with page(before=COUNT_BUFFER_BYTES) as browser:
             browser.settle(1)
             browser.settle(play(browser, FAR_AWAY, 1))
